@@ -1,0 +1,9 @@
+#include "cmd/releasediff/categorize.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(categorizePlaceholder, Builds) { SUCCEED(); }
+
+}  // namespace

@@ -1,0 +1,31 @@
+// The comparison of one package's two cache files: the asset names on one
+// side only, within a scope, and the field disagreements of matched assets.
+#ifndef RELEASEDIFF_CMD_RELEASEDIFF_COMPARE_H_
+#define RELEASEDIFF_CMD_RELEASEDIFF_COMPARE_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cmd/releasediff/records.h"
+
+// Loads `pkg` from both month directories (an empty path is a side without a
+// cache) and compares the two files. `latestOnly` wins over `windowed`.
+packageDiff compare(const std::string& livePath, const std::string& goPath,
+                    const std::string& pkg, bool latestOnly, bool windowed);
+
+// The same comparison on files already loaded (nullopt for an absent file).
+packageDiff compareEntries(const std::string& pkg,
+                           const std::optional<cacheEntry>& live,
+                           const std::optional<cacheEntry>& goCache,
+                           bool latestOnly, bool windowed);
+
+// The bounds of the version window of a sorted, non-empty version list: the
+// 2nd and 2nd-to-last entries when there are more than 2, else the first and
+// the last.
+std::pair<std::string_view, std::string_view> versionWindow(
+    const std::vector<std::string>& versions);
+
+#endif  // RELEASEDIFF_CMD_RELEASEDIFF_COMPARE_H_

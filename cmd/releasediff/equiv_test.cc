@@ -1,0 +1,9 @@
+#include "cmd/releasediff/equiv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(equivPlaceholder, Builds) { SUCCEED(); }
+
+}  // namespace

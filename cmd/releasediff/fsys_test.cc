@@ -1,0 +1,9 @@
+#include "cmd/releasediff/fsys.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(fsysPlaceholder, Builds) { SUCCEED(); }
+
+}  // namespace

@@ -1,0 +1,9 @@
+#include "cmd/releasediff/identity.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(identityPlaceholder, Builds) { SUCCEED(); }
+
+}  // namespace

@@ -1,0 +1,16 @@
+// Path joining and cleaning by text alone, for the paths the run opens.
+#ifndef RELEASEDIFF_CMD_RELEASEDIFF_PATH_H_
+#define RELEASEDIFF_CMD_RELEASEDIFF_PATH_H_
+
+#include <string>
+#include <string_view>
+
+// Removes repeated separators and "." segments and resolves ".." segments
+// against the text before them; "" cleans to ".".
+std::string cleanPath(std::string_view p);
+
+// Joins the non-empty parts with "/" and cleans the result; "" when both
+// parts are empty.
+std::string joinPath(std::string_view a, std::string_view b);
+
+#endif  // RELEASEDIFF_CMD_RELEASEDIFF_PATH_H_

@@ -1,0 +1,9 @@
+#include "cmd/releasediff/report.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(reportPlaceholder, Builds) { SUCCEED(); }
+
+}  // namespace

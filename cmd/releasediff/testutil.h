@@ -1,0 +1,56 @@
+// Test helpers: temporary fixture trees, and running the built binary with
+// its standard output, standard error and exit status captured.
+#ifndef RELEASEDIFF_CMD_RELEASEDIFF_TESTUTIL_H_
+#define RELEASEDIFF_CMD_RELEASEDIFF_TESTUTIL_H_
+
+#include <string>
+#include <vector>
+
+namespace testutil {
+
+// A fresh directory under $TMPDIR (or /tmp), removed with its content when
+// the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  // path() + "/" + rel
+  std::string sub(const std::string& rel) const;
+
+ private:
+  std::string path_;
+};
+
+// Writes `content` to `path`, creating the parent directories.
+void writeFile(const std::string& path, const std::string& content);
+// Creates `path` and its parents.
+void makeDirs(const std::string& path);
+
+struct runResult {
+  std::string out;
+  std::string err;
+  int status = -1;        // exit status, or -1 when killed by a signal
+  bool timedOut = false;  // killed after the time limit
+};
+
+// Runs `program` with the argument vector `argv` (argv[0] included) in
+// directory `cwd`, with /dev/null as input; kills it after `timeoutSeconds`.
+runResult run(const std::string& program, const std::vector<std::string>& argv,
+              const std::string& cwd, int timeoutSeconds = 30);
+
+// Runs the built releasediff with `args` in `cwd`; argv[0] is `argv0`.
+runResult runReleasediff(const std::vector<std::string>& args,
+                         const std::string& cwd,
+                         const std::string& argv0 = "releasediff");
+
+// Standard error with the date-time prefix of every log line replaced by
+// "<time> " and every elapsed time replaced by "<elapsed>", so lines can be
+// compared exactly.
+std::string maskLogLines(const std::string& err);
+
+}  // namespace testutil
+
+#endif  // RELEASEDIFF_CMD_RELEASEDIFF_TESTUTIL_H_

@@ -1,0 +1,57 @@
+#include "internal/text/unicode_case.h"
+
+#include <unicode/uchar.h>
+
+#include "internal/text/utf8.h"
+
+namespace text {
+
+char32_t SimpleLower(char32_t cp) {
+  if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + ('a' - 'A') : cp;
+  return static_cast<char32_t>(u_tolower(static_cast<UChar32>(cp)));
+}
+
+char32_t SimpleFold(char32_t cp) {
+  if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + ('a' - 'A') : cp;
+  return static_cast<char32_t>(
+      u_foldCase(static_cast<UChar32>(cp), U_FOLD_CASE_DEFAULT));
+}
+
+void ToLowerInto(std::string_view s, std::string& out) {
+  out.clear();
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+      ++i;
+      continue;
+    }
+    const DecodedRune r = DecodeRune(s, i);
+    AppendRune(out, SimpleLower(r.code_point));
+    i += r.length;
+  }
+}
+
+std::string ToLower(std::string_view s) {
+  std::string out;
+  ToLowerInto(s, out);
+  return out;
+}
+
+bool EqualFold(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const DecodedRune ra = DecodeRune(a, i);
+    const DecodedRune rb = DecodeRune(b, j);
+    if (ra.code_point != rb.code_point &&
+        SimpleFold(ra.code_point) != SimpleFold(rb.code_point)) {
+      return false;
+    }
+    i += ra.length;
+    j += rb.length;
+  }
+  return i == a.size() && j == b.size();
+}
+
+}  // namespace text

@@ -1,0 +1,41 @@
+// UTF-8 decoding and encoding on byte strings.
+// Every byte that is not part of a well-formed sequence decodes on its own.
+#ifndef RELEASEDIFF_INTERNAL_TEXT_UTF8_H_
+#define RELEASEDIFF_INTERNAL_TEXT_UTF8_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace text {
+
+inline constexpr char32_t kReplacementChar = 0xFFFD;
+
+// One decoded code point and the number of bytes it took. A byte that does
+// not start a well-formed sequence (overlong forms, surrogates, values above
+// U+10FFFF and truncated sequences included) gives {kReplacementChar, 1}.
+struct DecodedRune {
+  char32_t code_point;
+  int length;
+};
+
+// Decodes the code point that starts at s[pos]; pos must be below s.size().
+DecodedRune DecodeRune(std::string_view s, std::size_t pos);
+
+// True when `r` came from an invalid byte rather than an encoded U+FFFD.
+inline bool IsInvalidByte(DecodedRune r) {
+  return r.code_point == kReplacementChar && r.length == 1;
+}
+
+// Appends the UTF-8 encoding of `cp`; an invalid code point appends U+FFFD.
+void AppendRune(std::string& out, char32_t cp);
+
+// Number of code points, counting each invalid byte as one.
+std::size_t CountCodePoints(std::string_view s);
+
+bool IsAscii(std::string_view s);
+bool IsValidUtf8(std::string_view s);
+
+}  // namespace text
+
+#endif  // RELEASEDIFF_INTERNAL_TEXT_UTF8_H_
