@@ -17,13 +17,13 @@ TEST(Utf8Test, DecodeRune) {
       {"\xc3\xa9", 0xE9, 2},
       {"\xe2\x82\xac", 0x20AC, 3},
       {"\xf0\x9f\x98\x80", 0x1F600, 4},
-      {"\xef\xbf\xbd", 0xFFFD, 3},          // an encoded U+FFFD is valid
-      {"\xf4\x8f\xbf\xbf", 0x10FFFF, 4},    // the last code point
-      {"\x80", kReplacementChar, 1},        // lone continuation byte
-      {"\xc0\xaf", kReplacementChar, 1},    // overlong two-byte form
-      {"\xc1\xbf", kReplacementChar, 1},    // overlong two-byte form
-      {"\xe0\x80\xaf", kReplacementChar, 1},  // overlong three-byte form
-      {"\xed\xa0\x80", kReplacementChar, 1},  // UTF-8 encoded surrogate
+      {"\xef\xbf\xbd", 0xFFFD, 3},                // an encoded U+FFFD is valid
+      {"\xf4\x8f\xbf\xbf", 0x10FFFF, 4},          // the last code point
+      {"\x80", kReplacementChar, 1},              // lone continuation byte
+      {"\xc0\xaf", kReplacementChar, 1},          // overlong two-byte form
+      {"\xc1\xbf", kReplacementChar, 1},          // overlong two-byte form
+      {"\xe0\x80\xaf", kReplacementChar, 1},      // overlong three-byte form
+      {"\xed\xa0\x80", kReplacementChar, 1},      // UTF-8 encoded surrogate
       {"\xf0\x80\x80\xaf", kReplacementChar, 1},  // overlong four-byte form
       {"\xf4\x90\x80\x80", kReplacementChar, 1},  // above U+10FFFF
       {"\xf5\x80\x80\x80", kReplacementChar, 1},
@@ -39,8 +39,8 @@ TEST(Utf8Test, DecodeRune) {
 }
 
 TEST(Utf8Test, AppendRuneRoundTrips) {
-  for (char32_t cp : {0x0u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0xFFFFu, 0x10000u,
-                      0x10FFFFu}) {
+  for (char32_t cp :
+       {0x0u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0xFFFFu, 0x10000u, 0x10FFFFu}) {
     std::string s;
     AppendRune(s, cp);
     const DecodedRune r = DecodeRune(s, 0);
