@@ -1,3 +1,117 @@
 #include "cmd/releasediff/categorize.h"
 
-void categorize(packageDiff& d) { d.Categories.push_back("match"); }
+#include <string>
+#include <string_view>
+
+#include "cmd/releasediff/hashing.h"
+
+namespace {
+
+// "base(n)", or "prefixbase(n)" for the per-field labels.
+std::string counted(std::string_view base, std::int64_t n,
+                    std::string_view prefix = {}) {
+  std::string label(prefix);
+  label.append(base);
+  label.push_back('(');
+  label.append(std::to_string(n));
+  label.push_back(')');
+  return label;
+}
+
+bool endsWith(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() &&
+         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// A source archive as release pages name it: v1.2.3.tar.gz, refs/tags/x.zip.
+bool looksLikeSourceArchive(std::string_view name) {
+  return (endsWith(name, ".tar.gz") || endsWith(name, ".zip")) &&
+         (name.starts_with("v") || name.starts_with("refs/"));
+}
+
+std::int64_t countMissingFrom(const std::vector<std::string>& versions,
+                              const hashing::stringSet& other) {
+  std::int64_t n = 0;
+  for (const std::string& v : versions) {
+    if (!other.contains(v)) ++n;
+  }
+  return n;
+}
+
+hashing::stringSet setOf(const std::vector<std::string>& items) {
+  hashing::stringSet set(items.size());
+  for (const std::string& s : items) set.insert(s);
+  return set;
+}
+
+}  // namespace
+
+void categorize(packageDiff& d) {
+  std::vector<std::string>& labels = d.Categories;
+  if (d.GoMissing) {
+    labels.push_back("go-missing");
+    return;
+  }
+  if (d.LiveMissing) {
+    labels.push_back("live-missing");
+    return;
+  }
+  if (d.OnlyInLive.empty() && d.OnlyInGo.empty() && d.FieldDiffs.empty()) {
+    labels.push_back("match");
+    return;
+  }
+  if (d.OnlyInLive.empty() && d.OnlyInGo.empty()) {
+    labels.push_back("fields-only");
+  }
+
+  const hashing::stringSet liveVersionSet = setOf(d.VersionsLive);
+  const hashing::stringSet goVersionSet = setOf(d.VersionsGo);
+  const std::int64_t goExtraVersions =
+      countMissingFrom(d.VersionsGo, liveVersionSet);
+  const std::int64_t liveExtraVersions =
+      countMissingFrom(d.VersionsLive, goVersionSet);
+  if (goExtraVersions > 0) {
+    labels.push_back(counted("go-extra-versions", goExtraVersions));
+  }
+  if (liveExtraVersions > 0) {
+    labels.push_back(counted("live-extra-versions", liveExtraVersions));
+  }
+
+  std::int64_t srcOnlyInGo = 0;
+  for (const std::string& name : d.OnlyInGo) {
+    if (looksLikeSourceArchive(name)) ++srcOnlyInGo;
+  }
+  if (srcOnlyInGo > 0) {
+    labels.push_back(counted("go-has-source-tarballs", srcOnlyInGo));
+  }
+  if (!d.OnlyInLive.empty()) {
+    labels.push_back(counted("live-extra-assets",
+                             static_cast<std::int64_t>(d.OnlyInLive.size())));
+  }
+  if (!d.OnlyInGo.empty()) {
+    labels.push_back(counted("go-extra-assets",
+                             static_cast<std::int64_t>(d.OnlyInGo.size())));
+  }
+
+  fieldCount counts[std::size(kComparedFields)];
+  for (const fieldDiff& fd : d.FieldDiffs) {
+    for (std::size_t f = 0; f < std::size(kComparedFields); ++f) {
+      if (fd.Field != kComparedFields[f]) continue;
+      if (fd.BothSet) {
+        ++counts[f].bothSet;
+      } else {
+        ++counts[f].oneEmpty;
+      }
+      break;
+    }
+  }
+  for (std::size_t f = 0; f < std::size(kComparedFields); ++f) {
+    if (counts[f].bothSet > 0) {
+      labels.push_back(counted(kComparedFields[f], counts[f].bothSet, "diff-"));
+    }
+    if (counts[f].oneEmpty > 0) {
+      labels.push_back(
+          counted(kComparedFields[f], counts[f].oneEmpty, "fill-"));
+    }
+  }
+}

@@ -2,8 +2,89 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
-TEST(categorizePlaceholder, Builds) { SUCCEED(); }
+using strings = std::vector<std::string>;
+
+fieldDiff fd(const std::string& field, bool bothSet) {
+  return fieldDiff{"a.tgz", field, "x", bothSet ? "y" : "", bothSet};
+}
+
+struct categorizeCase {
+  const char* what;
+  packageDiff in;
+  strings want;
+};
+
+packageDiff pkg(bool goMissing, bool liveMissing, strings onlyLive,
+                strings onlyGo, std::vector<fieldDiff> fields,
+                strings versionsLive = {}, strings versionsGo = {}) {
+  packageDiff d;
+  d.Name = "p";
+  d.GoMissing = goMissing;
+  d.LiveMissing = liveMissing;
+  d.OnlyInLive = std::move(onlyLive);
+  d.OnlyInGo = std::move(onlyGo);
+  d.FieldDiffs = std::move(fields);
+  d.VersionsLive = std::move(versionsLive);
+  d.VersionsGo = std::move(versionsGo);
+  return d;
+}
+
+TEST(CategorizeTest, Labels) {
+  const categorizeCase cases[] = {
+      {"both missing", pkg(true, true, {}, {}, {}), {"go-missing"}},
+      {"go missing with live names",
+       pkg(true, false, {"a"}, {}, {}),
+       {"go-missing"}},
+      {"live missing", pkg(false, true, {}, {"a"}, {}), {"live-missing"}},
+      {"match despite version lists",
+       pkg(false, false, {}, {}, {}, {"1.0"}, {"1.0", "2.0"}),
+       {"match"}},
+      {"fields only, then versions, then fields",
+       pkg(false, false, {}, {}, {fd("os", true)}, {"1.0"}, {"1.0", "2.0"}),
+       {"fields-only", "go-extra-versions(1)", "diff-os(1)"}},
+      {"spellings differ on both sides",
+       pkg(false, false, {"a"}, {}, {}, {"1.0"}, {"v1.0"}),
+       {"go-extra-versions(1)", "live-extra-versions(1)",
+        "live-extra-assets(1)"}},
+      {"source archives",
+       pkg(false, false, {},
+           {"v1.0.0.tar.gz", "refs/tags/v1.0.0.zip", "tool-linux-amd64.tar.gz"},
+           {}),
+       {"go-has-source-tarballs(2)", "go-extra-assets(3)"}},
+      {"source archive tests are case-sensitive",
+       pkg(false, false, {},
+           {"V1.0.0.tar.gz", "v1.0.0.TAR.GZ", "v1.0.0.tgz", "vendor.zip"}, {}),
+       {"go-has-source-tarballs(1)", "go-extra-assets(4)"}},
+      {"field labels in field order, diff before fill",
+       pkg(false, false, {}, {},
+           {fd("channel", true), fd("os", false), fd("os", true),
+            fd("os", true)}),
+       {"fields-only", "diff-os(2)", "fill-os(1)", "diff-channel(1)"}},
+      {"every field",
+       pkg(false, false, {}, {},
+           {fd("ext", false), fd("libc", true), fd("arch", false),
+            fd("arch", true), fd("channel", false)}),
+       {"fields-only", "diff-arch(1)", "fill-arch(1)", "diff-libc(1)",
+        "fill-ext(1)", "fill-channel(1)"}},
+      {"versions and assets on both sides",
+       pkg(false, false, {"l1", "l2"}, {"g1"}, {fd("libc", false)}, {"1", "2"},
+           {"1", "2", "3"}),
+       {"go-extra-versions(1)", "live-extra-assets(2)", "go-extra-assets(1)",
+        "fill-libc(1)"}},
+      {"an unknown field counts but gives no label",
+       pkg(false, false, {}, {}, {fd("size", true)}),
+       {"fields-only"}},
+  };
+  for (const auto& c : cases) {
+    packageDiff d = c.in;
+    categorize(d);
+    EXPECT_EQ(d.Categories, c.want) << c.what;
+  }
+}
 
 }  // namespace

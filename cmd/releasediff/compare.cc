@@ -1,6 +1,249 @@
 #include "cmd/releasediff/compare.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+
 #include "cmd/releasediff/cache.h"
+#include "cmd/releasediff/equiv.h"
+#include "cmd/releasediff/hashing.h"
+#include "cmd/releasediff/identity.h"
+#include "cmd/releasediff/noise.h"
+#include "internal/lexver/lexver.h"
+
+namespace {
+
+using hashing::hashBytes;
+
+// The distinct normalised versions of one package, shared by both sides so
+// that a version id means the same text on either side. Each raw text is
+// normalised once and each normalised text parsed once, when first sorted.
+struct versionTable {
+  versionNormalizer normVersion;
+  // Raw version texts seen, with the id of their normalised text.
+  std::vector<std::string_view> raw;
+  std::vector<std::uint64_t> rawHashes;
+  std::vector<std::uint32_t> rawToId;
+  hashing::slotIndex rawIndex;
+  // Normalised texts by id.
+  std::deque<std::string> text;
+  std::vector<std::uint64_t> textHashes;
+  hashing::slotIndex textIndex;
+  std::vector<lexver::Version> parsed;
+  std::vector<bool> isParsed;
+
+  std::uint32_t idOfRaw(std::string_view v) {
+    const std::uint64_t h = hashBytes(v);
+    const auto pos = static_cast<std::uint32_t>(raw.size());
+    const std::uint32_t found = rawIndex.findOrInsert(
+        h, pos, rawHashes, [&](std::uint32_t p) { return raw[p] == v; });
+    if (found != pos) return rawToId[found];
+    raw.push_back(v);
+    rawHashes.push_back(h);
+    rawToId.push_back(idOfText(normVersion(v)));
+    return rawToId.back();
+  }
+
+  std::uint32_t idOfText(std::string normalised) {
+    const std::uint64_t h = hashBytes(normalised);
+    const auto id = static_cast<std::uint32_t>(text.size());
+    const std::uint32_t found = textIndex.findOrInsert(
+        h, id, textHashes,
+        [&](std::uint32_t p) { return text[p] == normalised; });
+    if (found != id) return found;
+    text.push_back(std::move(normalised));
+    textHashes.push_back(h);
+    isParsed.push_back(false);
+    parsed.emplace_back();
+    return id;
+  }
+
+  const lexver::Version& version(std::uint32_t id) {
+    if (!isParsed[id]) {
+      parsed[id] = lexver::Parse(text[id]);
+      isParsed[id] = true;
+    }
+    return parsed[id];
+  }
+};
+
+// One asset of one side as the comparison sees it.
+struct assetRef {
+  std::string_view name;  // effective name
+  std::uint64_t nameHash;
+  std::uint32_t versionId;
+  bool noise;
+};
+
+// What collectVersionFiles gathers from one file: every asset with its
+// identity, and the sorted ids of the versions that list a non-noise asset.
+// The per-version name sets are held implicitly: the names of version v are
+// the non-noise assets whose versionId is v.
+struct sideFiles {
+  std::vector<assetRef> assets;
+  std::vector<std::uint32_t> versions;
+};
+
+// Ascending version order, ties between texts that compare equal broken
+// byte-wise so that every run lists them alike.
+void sortVersions(std::vector<std::uint32_t>& ids, versionTable& table) {
+  for (std::uint32_t id : ids) table.version(id);
+  std::sort(ids.begin(), ids.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const int c = lexver::Compare(table.parsed[a], table.parsed[b]);
+    return c != 0 ? c < 0 : table.text[a] < table.text[b];
+  });
+}
+
+template <class Filter>
+sideFiles collectVersionFiles(const cacheEntry& ce, Filter filter,
+                              versionTable& table) {
+  sideFiles side;
+  side.assets.reserve(ce.Releases.size());
+  std::vector<bool> listed;
+  std::string_view lastRaw;
+  std::uint32_t lastId = 0;
+  bool haveLast = false;
+  for (const cacheRelease& r : ce.Releases) {
+    assetRef a;
+    a.name = effectiveName(r.Name, r.Filename, r.Download);
+    a.nameHash = hashBytes(a.name);
+    // Neighbouring assets mostly share their version text.
+    if (!haveLast || r.Version != lastRaw) {
+      lastId = table.idOfRaw(r.Version);
+      lastRaw = r.Version;
+      haveLast = true;
+    }
+    a.versionId = lastId;
+    a.noise = !filter(a.name);
+    if (!a.noise) {
+      if (listed.size() <= a.versionId) listed.resize(table.text.size());
+      if (!listed[a.versionId]) {
+        listed[a.versionId] = true;
+        side.versions.push_back(a.versionId);
+      }
+    }
+    side.assets.push_back(a);
+  }
+  sortVersions(side.versions, table);
+  return side;
+}
+
+bool notNoise(std::string_view name) { return !isLiveNoise(name); }
+
+std::vector<std::string> versionTexts(const std::vector<std::uint32_t>& ids,
+                                      const versionTable& table) {
+  std::vector<std::string> out;
+  out.reserve(ids.size());
+  for (std::uint32_t id : ids) out.push_back(table.text[id]);
+  return out;
+}
+
+// The names of the non-noise assets whose version is in scope.
+hashing::stringSet scopedNames(const sideFiles& side,
+                               const std::vector<bool>& inScope) {
+  hashing::stringSet names(side.assets.size());
+  for (const assetRef& a : side.assets) {
+    if (!a.noise && inScope[a.versionId]) names.insert(a.name, a.nameHash);
+  }
+  return names;
+}
+
+std::vector<std::string> sortedDifference(const hashing::stringSet& a,
+                                          const hashing::stringSet& b) {
+  std::vector<std::string_view> only;
+  for (std::size_t i = 0; i < a.items.size(); ++i) {
+    if (!b.contains(a.items[i], a.hashes[i])) only.push_back(a.items[i]);
+  }
+  std::sort(only.begin(), only.end());
+  return std::vector<std::string>(only.begin(), only.end());
+}
+
+// Appends the disagreements of a matched pair in field order.
+void judgeFields(const cacheRelease& l, const cacheRelease& g,
+                 std::string_view name, std::vector<fieldDiff> (&byField)[5]) {
+  auto add = [&](int bucket, std::string_view field, std::string_view lv,
+                 std::string_view gv) {
+    byField[bucket].push_back(fieldDiff{std::string(name), std::string(field),
+                                        std::string(lv), std::string(gv),
+                                        !lv.empty() && !gv.empty()});
+  };
+  // Buckets in byte-wise order of the field names: arch, channel, ext,
+  // libc, os.
+  if (!equivOS(l.OS, g.OS)) add(4, "os", l.OS, g.OS);
+  if (!equivArch(l.Arch, g.Arch)) add(0, "arch", l.Arch, g.Arch);
+  if (l.Libc != g.Libc) add(3, "libc", l.Libc, g.Libc);
+  if (!equivExt(l.Ext, g.Ext)) add(2, "ext", l.Ext, g.Ext);
+  if (l.Channel != g.Channel) add(1, "channel", l.Channel, g.Channel);
+}
+
+std::vector<fieldDiff> compareFields(const cacheEntry& live,
+                                     const sideFiles& liveSide,
+                                     const cacheEntry& goCache,
+                                     const sideFiles& goSide) {
+  // liveByKey: (version, name) to the last LIVE asset with that key.
+  const std::size_t n = liveSide.assets.size();
+  std::vector<std::uint64_t> keyHashes;
+  keyHashes.reserve(n);
+  std::vector<std::uint32_t> keyAsset;  // LIVE asset index per key
+  keyAsset.reserve(n);
+  hashing::slotIndex liveByKey(n);
+  auto keyHash = [](const assetRef& a) {
+    return hashing::combine(a.nameHash, a.versionId);
+  };
+  auto sameKey = [](const assetRef& a, const assetRef& b) {
+    return a.versionId == b.versionId && a.name == b.name;
+  };
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const assetRef& a = liveSide.assets[i];
+    const auto pos = static_cast<std::uint32_t>(keyAsset.size());
+    const std::uint64_t h = keyHash(a);
+    const std::uint32_t found =
+        liveByKey.findOrInsert(h, pos, keyHashes, [&](std::uint32_t p) {
+          return sameKey(liveSide.assets[keyAsset[p]], a);
+        });
+    if (found == pos) {
+      keyAsset.push_back(i);
+      keyHashes.push_back(h);
+    } else {
+      keyAsset[found] = i;  // a later LIVE entry replaces the earlier one
+    }
+  }
+
+  std::vector<fieldDiff> byField[5];
+  for (std::size_t j = 0; j < goSide.assets.size(); ++j) {
+    const assetRef& g = goSide.assets[j];
+    const std::int64_t found =
+        liveByKey.find(keyHash(g), keyHashes, [&](std::uint32_t p) {
+          return sameKey(liveSide.assets[keyAsset[p]], g);
+        });
+    if (found < 0) continue;
+    judgeFields(live.Releases[keyAsset[found]], goCache.Releases[j], g.name,
+                byField);
+  }
+
+  std::vector<fieldDiff> out;
+  std::size_t total = 0;
+  for (const auto& bucket : byField) total += bucket.size();
+  out.reserve(total);
+  for (auto& bucket : byField) {
+    std::sort(bucket.begin(), bucket.end(),
+              [](const fieldDiff& a, const fieldDiff& b) {
+                return a.Filename < b.Filename;
+              });
+    std::move(bucket.begin(), bucket.end(), std::back_inserter(out));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::pair<std::string_view, std::string_view> versionWindow(
+    const std::vector<std::string>& versions) {
+  if (versions.size() > 2) {
+    return {versions[1], versions[versions.size() - 2]};
+  }
+  return {versions.front(), versions.back()};
+}
 
 packageDiff compare(const std::string& livePath, const std::string& goPath,
                     const std::string& pkg, bool latestOnly, bool windowed) {
@@ -11,19 +254,58 @@ packageDiff compare(const std::string& livePath, const std::string& goPath,
 
 packageDiff compareEntries(const std::string& pkg,
                            const std::optional<cacheEntry>& live,
-                           const std::optional<cacheEntry>& goCache, bool,
-                           bool) {
+                           const std::optional<cacheEntry>& goCache,
+                           bool latestOnly, bool windowed) {
   packageDiff d;
   d.Name = pkg;
   d.LiveMissing = !live;
   d.GoMissing = !goCache;
-  return d;
-}
+  if (!live && !goCache) return d;
 
-std::pair<std::string_view, std::string_view> versionWindow(
-    const std::vector<std::string>& versions) {
-  if (versions.size() > 2) {
-    return {versions[1], versions[versions.size() - 2]};
+  versionTable table;
+  table.normVersion = normalizeVersionFunc(pkg);
+  sideFiles liveSide, goSide;
+  if (live) {
+    liveSide = collectVersionFiles(*live, notNoise, table);
+    d.VersionsLive = versionTexts(liveSide.versions, table);
+    d.LiveCount = static_cast<std::int64_t>(live->Releases.size());
   }
-  return {versions.front(), versions.back()};
+  if (goCache) {
+    goSide = collectVersionFiles(*goCache, notNoise, table);
+    d.VersionsGo = versionTexts(goSide.versions, table);
+    d.GoCount = static_cast<std::int64_t>(goCache->Releases.size());
+  }
+
+  // Which version ids each side's scope admits.
+  const std::size_t ids = table.text.size();
+  std::vector<bool> liveScope(ids, false), goScope(ids, false);
+  if (latestOnly) {
+    if (!liveSide.versions.empty()) liveScope[liveSide.versions.back()] = true;
+    if (!goSide.versions.empty()) goScope[goSide.versions.back()] = true;
+  } else if (windowed && live && !liveSide.versions.empty()) {
+    const auto [low, high] = versionWindow(d.VersionsLive);
+    const lexver::Version lowV = lexver::Parse(low);
+    const lexver::Version highV = lexver::Parse(high);
+    for (std::uint32_t id : liveSide.versions) {
+      const lexver::Version& v = table.version(id);
+      if (lexver::Compare(v, lowV) >= 0 && lexver::Compare(v, highV) <= 0) {
+        liveScope[id] = true;  // inWindow
+      }
+    }
+    // Go versions are admitted by their exact text being in the window.
+    for (std::uint32_t id : goSide.versions) goScope[id] = liveScope[id];
+  } else {
+    liveScope.assign(ids, true);
+    goScope.assign(ids, true);
+  }
+
+  const hashing::stringSet liveFiles = scopedNames(liveSide, liveScope);
+  const hashing::stringSet goFiles = scopedNames(goSide, goScope);
+  d.OnlyInLive = sortedDifference(liveFiles, goFiles);
+  d.OnlyInGo = sortedDifference(goFiles, liveFiles);
+
+  if (live && goCache) {
+    d.FieldDiffs = compareFields(*live, liveSide, *goCache, goSide);
+  }
+  return d;
 }

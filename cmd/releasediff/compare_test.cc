@@ -2,8 +2,305 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cmd/releasediff/json_reader.h"
+#include "cmd/releasediff/testutil.h"
+
 namespace {
 
-TEST(comparePlaceholder, Builds) { SUCCEED(); }
+using strings = std::vector<std::string>;
+
+// A release object with the given version and name, plus optional extra
+// members (JSON text without braces).
+std::string rel(const std::string& version, const std::string& name,
+                const std::string& extra = "") {
+  std::string s = R"({"version":")" + version + R"(","name":")" + name + "\"";
+  if (!extra.empty()) s += "," + extra;
+  return s + "}";
+}
+
+std::optional<cacheEntry> file(const strings& releases) {
+  std::string json = R"({"releases":[)";
+  for (std::size_t i = 0; i < releases.size(); ++i) {
+    if (i > 0) json += ",";
+    json += releases[i];
+  }
+  json += "]}";
+  auto e = decodeCacheText(json);
+  EXPECT_TRUE(e.has_value()) << json;
+  return e;
+}
+
+// A file listing `names` under each of `versions`.
+std::optional<cacheEntry> grid(const strings& versions, const strings& names) {
+  strings releases;
+  for (const auto& v : versions) {
+    for (const auto& n : names)
+      releases.push_back(rel(v, n + "-" + v + ".tgz"));
+  }
+  return file(releases);
+}
+
+packageDiff run(const std::optional<cacheEntry>& live,
+                const std::optional<cacheEntry>& goCache, bool latest = false,
+                bool windowed = false, const std::string& pkg = "tool") {
+  return compareEntries(pkg, live, goCache, latest, windowed);
+}
+
+TEST(CompareTest, BothMissing) {
+  const packageDiff d = run(std::nullopt, std::nullopt);
+  EXPECT_EQ(d.Name, "tool");
+  EXPECT_TRUE(d.LiveMissing);
+  EXPECT_TRUE(d.GoMissing);
+  EXPECT_EQ(d.LiveCount, 0);
+  EXPECT_EQ(d.GoCount, 0);
+  EXPECT_TRUE(d.OnlyInLive.empty() && d.OnlyInGo.empty() &&
+              d.FieldDiffs.empty() && d.VersionsLive.empty() &&
+              d.VersionsGo.empty() && d.Categories.empty());
+}
+
+TEST(CompareTest, OneSideMissing) {
+  const auto live = file(
+      {rel("1.0", "a.tgz"), rel("1.0", "SHA256SUMS"), rel("2.0", "b.tgz")});
+  const packageDiff goMissing = run(live, std::nullopt);
+  EXPECT_TRUE(goMissing.GoMissing);
+  EXPECT_FALSE(goMissing.LiveMissing);
+  EXPECT_EQ(goMissing.LiveCount, 3);
+  EXPECT_EQ(goMissing.GoCount, 0);
+  EXPECT_EQ(goMissing.OnlyInLive, (strings{"a.tgz", "b.tgz"}));
+  EXPECT_TRUE(goMissing.OnlyInGo.empty());
+  EXPECT_EQ(goMissing.VersionsLive, (strings{"1.0", "2.0"}));
+  EXPECT_TRUE(goMissing.VersionsGo.empty());
+  EXPECT_TRUE(goMissing.FieldDiffs.empty());
+
+  const packageDiff liveMissing = run(std::nullopt, live, true);
+  EXPECT_TRUE(liveMissing.LiveMissing);
+  EXPECT_EQ(liveMissing.OnlyInGo, (strings{"b.tgz"}));  // latest: 2.0 only
+  EXPECT_EQ(liveMissing.GoCount, 3);
+}
+
+TEST(CompareTest, AllVersionsScopeIgnoresVersionsForLists) {
+  const auto live = file({rel("1.0", "x.tgz", R"("os":"linux")"),
+                          rel("1.0", "a.tgz"), rel("1.1", "a.tgz")});
+  const auto goCache = file({rel("2.0", "x.tgz", R"("os":"darwin")"),
+                             rel("1.0", "a.tgz"), rel("2.0", "g.tgz")});
+  const packageDiff d = run(live, goCache);
+  EXPECT_TRUE(d.OnlyInLive.empty());
+  EXPECT_EQ(d.OnlyInGo, (strings{"g.tgz"}));
+  // x.tgz is listed under different versions: no field comparison.
+  EXPECT_TRUE(d.FieldDiffs.empty());
+}
+
+TEST(CompareTest, NormalisedVersionsMatch) {
+  const auto live = file({rel("go1.22", "go.tgz", R"("arch":"arm64")")});
+  const auto goCache = file({rel("1.22.0", "go.tgz", R"("arch":"ppc64")")});
+  const packageDiff d = run(live, goCache, false, false, "go");
+  EXPECT_EQ(d.VersionsLive, (strings{"1.22.0"}));
+  EXPECT_EQ(d.VersionsGo, (strings{"1.22.0"}));
+  ASSERT_EQ(d.FieldDiffs.size(), 1u);
+  EXPECT_EQ(d.FieldDiffs[0].Field, "arch");
+  EXPECT_EQ(d.FieldDiffs[0].Live, "arm64");
+  EXPECT_EQ(d.FieldDiffs[0].Go, "ppc64");
+}
+
+TEST(CompareTest, NoiseLeftOutOfListsButComparedInFields) {
+  const auto live = file(
+      {rel("1.0", "a.tgz"), rel("1.0", "checksums.txt", R"("os":"linux")"),
+       rel("0.9", "only-noise.sig"), rel("1.0", "a.tgz")});  // a repeated entry
+  const auto goCache = file({rel("1.0", "a.tgz"),
+                             rel("1.0", "checksums.txt", R"("os":"windows")"),
+                             rel("1.0", "tool.deb")});
+  const packageDiff d = run(live, goCache);
+  EXPECT_EQ(d.LiveCount, 4);
+  EXPECT_EQ(d.GoCount, 3);
+  EXPECT_EQ(d.VersionsLive, (strings{"1.0"}));  // 0.9 lists only noise
+  EXPECT_TRUE(d.OnlyInLive.empty());
+  EXPECT_TRUE(d.OnlyInGo.empty());  // tool.deb is noise
+  ASSERT_EQ(d.FieldDiffs.size(), 1u);
+  EXPECT_EQ(d.FieldDiffs[0].Filename, "checksums.txt");
+  EXPECT_EQ(d.FieldDiffs[0].Field, "os");
+  EXPECT_TRUE(d.FieldDiffs[0].BothSet);
+}
+
+TEST(CompareTest, LatestComparesNewestOfEachSide) {
+  const auto live = grid({"1.9", "2.0"}, {"l"});
+  const auto goCache = grid({"1.8", "1.9"}, {"l"});
+  const packageDiff d = run(live, goCache, true);
+  EXPECT_EQ(d.OnlyInLive, (strings{"l-2.0.tgz"}));
+  EXPECT_EQ(d.OnlyInGo, (strings{"l-1.9.tgz"}));
+  // latest wins over windowed
+  const packageDiff both = run(live, goCache, true, true);
+  EXPECT_EQ(both.OnlyInLive, d.OnlyInLive);
+  EXPECT_EQ(both.OnlyInGo, d.OnlyInGo);
+}
+
+// One fixture under the three scopes: only the one-sided lists change.
+TEST(CompareTest, ScopesNarrowOnlyTheOneSidedLists) {
+  const auto live =
+      file({rel("1.0", "a.tgz", R"("os":"linux")"), rel("1.1", "b.tgz"),
+            rel("1.2", "c.tgz"), rel("1.3", "d.tgz")});
+  const auto goCache =
+      file({rel("1.0", "a.tgz", R"("os":"freebsd")"), rel("1.1", "b2.tgz"),
+            rel("1.2", "c.tgz"), rel("1.3", "d2.tgz")});
+  const packageDiff all = run(live, goCache);
+  const packageDiff latest = run(live, goCache, true);
+  const packageDiff windowed = run(live, goCache, false, true);
+  EXPECT_EQ(all.OnlyInLive, (strings{"b.tgz", "d.tgz"}));
+  EXPECT_EQ(all.OnlyInGo, (strings{"b2.tgz", "d2.tgz"}));
+  EXPECT_EQ(latest.OnlyInLive, (strings{"d.tgz"}));
+  EXPECT_EQ(latest.OnlyInGo, (strings{"d2.tgz"}));
+  EXPECT_EQ(windowed.OnlyInLive, (strings{"b.tgz"}));  // window 1.1..1.2
+  EXPECT_EQ(windowed.OnlyInGo, (strings{"b2.tgz"}));
+  for (const packageDiff* d : {&latest, &windowed}) {
+    ASSERT_EQ(d->FieldDiffs.size(), 1u);
+    EXPECT_EQ(d->FieldDiffs[0].Filename, "a.tgz");
+    EXPECT_EQ(d->VersionsLive, all.VersionsLive);
+    EXPECT_EQ(d->VersionsGo, all.VersionsGo);
+    EXPECT_EQ(d->LiveCount, all.LiveCount);
+    EXPECT_EQ(d->GoCount, all.GoCount);
+  }
+}
+
+struct windowCase {
+  strings liveVersions;
+  strings goVersions;
+  strings wantLive;  // versions whose names are in liveFiles
+  strings wantGo;
+};
+
+TEST(CompareTest, Window) {
+  const windowCase cases[] = {
+      // Go's 1.2 lies inside the range but LIVE does not list it.
+      {{"1.0", "1.1", "1.3", "1.4"},
+       {"1.0", "1.1", "1.2", "1.3", "1.4"},
+       {"1.1", "1.3"},
+       {"1.1", "1.3"}},
+      {{"1.0", "1.1", "1.2"}, {"1.0", "1.1", "1.2"}, {"1.1"}, {"1.1"}},
+      {{"1.0", "1.1"}, {"1.0", "1.1"}, {"1.0", "1.1"}, {"1.0", "1.1"}},
+      {{"1.0"}, {"1.0", "2.0"}, {"1.0"}, {"1.0"}},
+      // Both equal the 2nd entry, whichever of them stands there.
+      {{"1.0", "1.0.0", "2.0"},
+       {"1.0", "1.0.0", "2.0"},
+       {"1.0", "1.0.0"},
+       {"1.0", "1.0.0"}},
+      // Go versions are admitted by text: 2.0.0 is not 2.0.
+      {{"1.0", "2.0", "3.0"}, {"1.0", "2.0.0", "3.0"}, {"2.0"}, {}},
+  };
+  for (const auto& c : cases) {
+    // Each side lists one name per version, distinct per side, so the
+    // one-sided lists show exactly the scoped names.
+    const auto live = grid(c.liveVersions, {"live"});
+    const auto goCache = grid(c.goVersions, {"go"});
+    const packageDiff d = run(live, goCache, false, true);
+    strings wantLive, wantGo;
+    for (const auto& v : c.wantLive) wantLive.push_back("live-" + v + ".tgz");
+    for (const auto& v : c.wantGo) wantGo.push_back("go-" + v + ".tgz");
+    EXPECT_EQ(d.OnlyInLive, wantLive) << c.liveVersions.size();
+    EXPECT_EQ(d.OnlyInGo, wantGo) << c.liveVersions.size();
+  }
+}
+
+TEST(CompareTest, WindowFallsBackToAllVersions) {
+  const auto goCache = grid({"1.0", "2.0", "3.0"}, {"g"});
+  const strings everyGoName{"g-1.0.tgz", "g-2.0.tgz", "g-3.0.tgz"};
+  EXPECT_EQ(run(std::nullopt, goCache, false, true).OnlyInGo, everyGoName);
+  const auto noiseOnly = file({rel("2.0", "SHA256SUMS")});
+  EXPECT_EQ(run(noiseOnly, goCache, false, true).OnlyInGo, everyGoName);
+}
+
+TEST(CompareTest, FieldEquivalence) {
+  const auto live = file({
+      rel("1", "a.tgz", R"("os":"macos","arch":"","libc":"gnu")"),
+      rel("1", "b.tgz", R"("ext":".tar.gz","channel":"stable")"),
+  });
+  const auto goCache = file({
+      rel("1", "a.tgz", R"("os":"darwin","arch":"amd64","libc":"GNU")"),
+      rel("1", "b.tgz", R"("ext":"tgz","channel":"")"),
+  });
+  const packageDiff d = run(live, goCache);
+  ASSERT_EQ(d.FieldDiffs.size(), 3u);
+  const fieldDiff& arch = d.FieldDiffs[0];
+  EXPECT_EQ(arch.Field, "arch");
+  EXPECT_EQ(arch.Live, "");
+  EXPECT_EQ(arch.Go, "amd64");
+  EXPECT_FALSE(arch.BothSet);
+  const fieldDiff& channel = d.FieldDiffs[1];
+  EXPECT_EQ(channel.Field, "channel");
+  EXPECT_EQ(channel.Filename, "b.tgz");
+  EXPECT_FALSE(channel.BothSet);
+  const fieldDiff& libc = d.FieldDiffs[2];
+  EXPECT_EQ(libc.Field, "libc");
+  EXPECT_EQ(libc.Live, "gnu");
+  EXPECT_EQ(libc.Go, "GNU");
+  EXPECT_TRUE(libc.BothSet);
+}
+
+TEST(CompareTest, DuplicateKeys) {
+  const auto live = file({rel("1", "a.tgz", R"("os":"linux")"),
+                          rel("1", "a.tgz", R"("os":"freebsd")")});
+  const auto goCache = file({rel("1", "a.tgz", R"("os":"linux")"),
+                             rel("1", "a.tgz", R"("os":"linux")")});
+  const packageDiff d = run(live, goCache);
+  // Only the later LIVE entry counts; each Go entry reports on its own.
+  ASSERT_EQ(d.FieldDiffs.size(), 2u);
+  for (const fieldDiff& fd : d.FieldDiffs) {
+    EXPECT_EQ(fd.Live, "freebsd");
+    EXPECT_EQ(fd.Go, "linux");
+  }
+}
+
+TEST(CompareTest, EmptyEffectiveNamesMatchEachOther) {
+  const auto live = file({R"({"version":"1","download":"x/","os":"linux"})"});
+  const auto goCache = file({R"({"version":"1","os":"windows"})"});
+  const packageDiff d = run(live, goCache);
+  EXPECT_TRUE(d.OnlyInLive.empty());  // the empty name is noise
+  ASSERT_EQ(d.FieldDiffs.size(), 1u);
+  EXPECT_EQ(d.FieldDiffs[0].Filename, "");
+}
+
+TEST(CompareTest, FieldDiffsSortedByFieldThenName) {
+  const std::string l =
+      R"("os":"a","arch":"a","libc":"a","ext":"a","channel":"a")";
+  const std::string g =
+      R"("os":"b","arch":"b","libc":"b","ext":"b","channel":"b")";
+  const auto live = file({rel("1", "z.tgz", l), rel("1", "m.tgz", l)});
+  const auto goCache = file({rel("1", "z.tgz", g), rel("1", "m.tgz", g)});
+  const packageDiff d = run(live, goCache);
+  strings got;
+  for (const fieldDiff& fd : d.FieldDiffs)
+    got.push_back(fd.Field + ":" + fd.Filename);
+  EXPECT_EQ(got, (strings{"arch:m.tgz", "arch:z.tgz", "channel:m.tgz",
+                          "channel:z.tgz", "ext:m.tgz", "ext:z.tgz",
+                          "libc:m.tgz", "libc:z.tgz", "os:m.tgz", "os:z.tgz"}));
+}
+
+TEST(CompareTest, VersionListsInVersionOrder) {
+  const auto live =
+      file({rel("1.10", "a.tgz"), rel("1.9", "a.tgz"), rel("1.0-rc.1", "a.tgz"),
+            rel("1.0", "a.tgz"), rel("v1.10", "b.tgz")});
+  const packageDiff d = run(live, live);
+  ASSERT_EQ(d.VersionsLive.size(), 5u);
+  EXPECT_EQ(d.VersionsLive[0], "1.0-rc.1");
+  EXPECT_EQ(d.VersionsLive[1], "1.0");
+  EXPECT_EQ(d.VersionsLive[2], "1.9");
+  // 1.10 and v1.10 compare equal and stand together, in some order.
+  strings tail{d.VersionsLive[3], d.VersionsLive[4]};
+  std::sort(tail.begin(), tail.end());
+  EXPECT_EQ(tail, (strings{"1.10", "v1.10"}));
+  EXPECT_EQ(d.VersionsGo, d.VersionsLive);
+}
+
+TEST(CompareTest, LoadsBothSidesFromDisk) {
+  testutil::TempDir dir;
+  testutil::writeFile(dir.sub("live/tool.json"),
+                      R"({"releases":[{"version":"1","name":"a.tgz"}]})");
+  const packageDiff d = compare(dir.sub("live"), "", "tool", false, false);
+  EXPECT_FALSE(d.LiveMissing);
+  EXPECT_TRUE(d.GoMissing);
+  EXPECT_EQ(d.OnlyInLive, (strings{"a.tgz"}));
+}
 
 }  // namespace

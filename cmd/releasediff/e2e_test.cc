@@ -1,19 +1,155 @@
-// End-to-end tests: the built binary on fixture trees.
+// End-to-end tests of the run sequence: the built binary on fixture trees.
 #include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
 
 #include "cmd/releasediff/testutil.h"
 
 namespace {
 
+using testutil::maskLogLines;
 using testutil::runReleasediff;
 using testutil::TempDir;
+using testutil::writeFile;
 
-TEST(E2eTest, HelpExitsZeroOnStderr) {
+const char kGoJson[] =
+    R"({"releases":[{"version":"go1.22","name":"go1.22.linux-amd64.tar.gz",)"
+    R"("os":"linux","arch":"amd64"}]})";
+
+// A LIVE root with go and bun, and a Go root with go only, in the default
+// places under `dir`.
+void defaultTree(const TempDir& dir) {
+  writeFile(dir.sub("LIVE_cache/2026-03/go.json"), kGoJson);
+  writeFile(
+      dir.sub("LIVE_cache/2026-03/bun.json"),
+      R"({"releases":[{"version":"bun-v1.1.0","name":"bun-linux.zip"}]})");
+  writeFile(dir.sub("LIVE_cache/2026-02/old.json"), "{}");
+  writeFile(dir.sub("_cache/2026-03/go.json"), kGoJson);
+}
+
+const char kDiscovered2[] =
+    "<time> discovered 2 packages in <elapsed>\n"
+    "<time> compared 2 packages in <elapsed>\n"
+    "<time> total: <elapsed>\n";
+
+TEST(RunTest, DefaultRootsSummary) {
   TempDir dir;
-  const auto r = runReleasediff({"-h"}, dir.path());
+  defaultTree(dir);
+  const auto r = runReleasediff({"-summary"}, dir.path());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err.rfind("Usage of releasediff:\n", 0), 0u);
+  EXPECT_EQ(maskLogLines(r.err), kDiscovered2);
+  EXPECT_EQ(r.out,
+            "=== COMPARISON SUMMARY ===\n"
+            "Total packages: 2\n"
+            "\n"
+            "  go-missing                     1\n"
+            "  match                          1\n"
+            "\n"
+            "=== PER-PACKAGE CATEGORIES ===\n"
+            "bun                       go-missing\n"
+            "go                        match\n");
+}
+
+TEST(RunTest, LogLinesHaveTheDateTimePrefix) {
+  TempDir dir;
+  defaultTree(dir);
+  const auto r = runReleasediff({"-summary"}, dir.path());
+  static const std::regex line(
+      R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} discovered 2 packages in )"
+      R"([0-9.]+(ns|µs|ms|s)\n\d{4}/.*)");
+  EXPECT_TRUE(std::regex_match(r.err, line)) << r.err;
+}
+
+TEST(RunTest, MissingLiveRootIsFatal) {
+  TempDir dir;
+  const struct {
+    std::vector<std::string> args;
+    std::string shown;
+  } cases[] = {
+      {{}, "./LIVE_cache"},
+      {{"-live", "nowhere"}, "nowhere"},
+      {{"-live="}, ""},
+      {{"-live", "a//b/../c"}, "a//b/../c"},
+  };
+  for (const auto& c : cases) {
+    const auto r = runReleasediff(c.args, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(maskLogLines(r.err),
+              "<time> no month directories found in " + c.shown + "\n");
+  }
+}
+
+TEST(RunTest, LiveRootWithoutMonthIsFatalAsTyped) {
+  TempDir dir;
+  testutil::makeDirs(dir.sub("root/2026-3"));
+  testutil::makeDirs(dir.sub("root/latest"));
+  const auto r = runReleasediff({"--live", "./root//"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(maskLogLines(r.err),
+            "<time> no month directories found in ./root//\n");
+}
+
+TEST(RunTest, MissingGoRootMeansEveryPackageIsGoMissing) {
+  TempDir dir;
+  defaultTree(dir);
+  const auto r = runReleasediff({"-summary", "-go", "elsewhere"}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(maskLogLines(r.err), kDiscovered2);
+  EXPECT_NE(r.out.find("bun                       go-missing\n"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("go                        go-missing\n"),
+            std::string::npos);
+}
+
+TEST(RunTest, PackageNamesNarrowTheRun) {
+  TempDir dir;
+  defaultTree(dir);
+  // "-summary" after a package name is a package name too.
+  const auto r =
+      runReleasediff({"go", "-summary", "go", "nothere"}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(maskLogLines(r.err),
+            "<time> discovered 1 packages in <elapsed>\n"
+            "<time> compared 1 packages in <elapsed>\n"
+            "<time> total: <elapsed>\n");
+  EXPECT_EQ(r.out,
+            "=== go ===\n"
+            "  Categories: match\n"
+            "  Live: 1 assets, 1 versions  |  Go: 1 assets, 1 versions\n"
+            "\n");
+}
+
+TEST(RunTest, NamesMatchingNothing) {
+  TempDir dir;
+  defaultTree(dir);
+  const auto r = runReleasediff({"-summary", "--", "GO", "-x"}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(maskLogLines(r.err),
+            "<time> discovered 0 packages in <elapsed>\n"
+            "<time> compared 0 packages in <elapsed>\n"
+            "<time> total: <elapsed>\n");
+  EXPECT_EQ(r.out,
+            "=== COMPARISON SUMMARY ===\nTotal packages: 0\n\n\n"
+            "=== PER-PACKAGE CATEGORIES ===\n");
+}
+
+TEST(RunTest, SampleImpliesDiffsAndWindowed) {
+  TempDir dir;
+  defaultTree(dir);
+  // -diffs=false is overridden: the matching go package is skipped.
+  const auto r = runReleasediff(
+      {"-sample=3", "-windowed=false", "-diffs=false"}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.find("=== go ==="), std::string::npos);
+  EXPECT_NE(r.out.find("=== bun ==="), std::string::npos);
+  // Zero and negative values force nothing.
+  for (const char* sample : {"-sample=0", "-sample=-2"}) {
+    const auto s = runReleasediff({sample}, dir.path());
+    EXPECT_NE(s.out.find("=== go ==="), std::string::npos) << sample;
+  }
 }
 
 }  // namespace

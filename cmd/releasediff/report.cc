@@ -1,6 +1,218 @@
 #include "cmd/releasediff/report.h"
 
-void printSummary(const std::vector<packageDiff>&, outputBuffer&) {}
+#include <algorithm>
+#include <map>
+#include <string>
 
-void printDetails(const std::vector<packageDiff>&, bool, std::int64_t,
-                  outputBuffer&) {}
+#include "cmd/releasediff/sample.h"
+#include "internal/text/quote.h"
+#include "internal/text/utf8.h"
+
+namespace {
+
+// `s` padded on the right with spaces to `width` code points; a longer text
+// is written whole.
+void writePadded(outputBuffer& out, std::string_view s, std::size_t width) {
+  writeOutput(out, s);
+  const std::size_t n = text::CountCodePoints(s);
+  if (n < width) out.data.append(width - n, ' ');
+}
+
+void writeNumber(outputBuffer& out, std::int64_t n) {
+  writeOutput(out, std::to_string(n));
+}
+
+void writeJoined(outputBuffer& out, const std::vector<std::string>& items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) writeOutput(out, ", ");
+    writeOutput(out, items[i]);
+  }
+}
+
+std::string_view baseOf(std::string_view label) {
+  return label.substr(0, label.find('('));
+}
+
+// Sampling applies when 0 < sampleN < size.
+bool samples(std::int64_t sampleN, std::size_t size) {
+  return sampleN > 0 && static_cast<std::uint64_t>(sampleN) < size;
+}
+
+}  // namespace
+
+void printSummary(const std::vector<packageDiff>& diffs, outputBuffer& out) {
+  std::map<std::string_view, std::int64_t> counts;  // ordered byte-wise
+  for (const packageDiff& d : diffs) {
+    for (const std::string& label : d.Categories) ++counts[baseOf(label)];
+  }
+  writeOutput(out, "=== COMPARISON SUMMARY ===\n");
+  writeOutput(out, "Total packages: ");
+  writeNumber(out, static_cast<std::int64_t>(diffs.size()));
+  writeOutput(out, "\n\n");
+  for (const auto& [base, count] : counts) {
+    writeOutput(out, "  ");
+    writePadded(out, base, 30);
+    writeOutput(out, " ");
+    writeNumber(out, count);
+    writeOutput(out, "\n");
+  }
+  writeOutput(out, "\n=== PER-PACKAGE CATEGORIES ===\n");
+  for (const packageDiff& d : diffs) {
+    writePadded(out, d.Name, 25);
+    writeOutput(out, " ");
+    writeJoined(out, d.Categories);
+    writeOutput(out, "\n");
+  }
+}
+
+void printAssetList(std::string_view label,
+                    const std::vector<std::string>& items, std::int64_t sampleN,
+                    outputBuffer& out) {
+  if (items.empty()) return;
+  writeOutput(out, "  ");
+  writeOutput(out, label);
+  writeOutput(out, " (");
+  writeNumber(out, static_cast<std::int64_t>(items.size()));
+  writeOutput(out, "):\n");
+  if (samples(sampleN, items.size())) {
+    std::vector<std::string_view> picked;
+    for (std::size_t i :
+         sampleIndices(items.size(), static_cast<std::size_t>(sampleN),
+                       randomGenerator())) {
+      picked.push_back(items[i]);
+    }
+    std::sort(picked.begin(), picked.end());
+    for (std::string_view name : picked) {
+      writeOutput(out, "    - ");
+      writeOutput(out, name);
+      writeOutput(out, "\n");
+    }
+    writeOutput(out, "    ... sampled ");
+    writeNumber(out, sampleN);
+    writeOutput(out, " of ");
+    writeNumber(out, static_cast<std::int64_t>(items.size()));
+    writeOutput(out, " (run again for different sample)\n");
+    return;
+  }
+  const std::size_t shown =
+      std::min(items.size(), static_cast<std::size_t>(kListLimit));
+  for (std::size_t i = 0; i < shown; ++i) {
+    writeOutput(out, "    - ");
+    writeOutput(out, items[i]);
+    writeOutput(out, "\n");
+  }
+  if (items.size() > shown) {
+    writeOutput(out, "    ... and ");
+    writeNumber(out, static_cast<std::int64_t>(items.size() - shown));
+    writeOutput(out, " more\n");
+  }
+}
+
+void printFieldDiffItems(const std::vector<const fieldDiff*>& fds,
+                         std::int64_t sampleN, outputBuffer& out) {
+  const bool sampling = samples(sampleN, fds.size());
+  std::vector<const fieldDiff*> items;
+  if (sampling) {
+    for (std::size_t i :
+         sampleIndices(fds.size(), static_cast<std::size_t>(sampleN),
+                       randomGenerator())) {
+      items.push_back(fds[i]);
+    }
+    std::sort(items.begin(), items.end(),
+              [](const fieldDiff* a, const fieldDiff* b) {
+                return a->Filename < b->Filename;
+              });
+  }
+  const std::vector<const fieldDiff*>& shown = sampling ? items : fds;
+  std::string line;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (sampleN == 0 && i == static_cast<std::size_t>(kListLimit)) {
+      writeOutput(out, "    ... and ");
+      writeNumber(out, static_cast<std::int64_t>(fds.size()) - kListLimit);
+      writeOutput(out, " more\n");
+      break;
+    }
+    line = "    - ";
+    line.append(shown[i]->Filename);
+    line.append(": live=");
+    text::AppendQuoted(line, shown[i]->Live);
+    line.append(" go=");
+    text::AppendQuoted(line, shown[i]->Go);
+    line.push_back('\n');
+    writeOutput(out, line);
+  }
+  if (sampling) {
+    writeOutput(out, "    ... sampled ");
+    writeNumber(out, sampleN);
+    writeOutput(out, " of ");
+    writeNumber(out, static_cast<std::int64_t>(fds.size()));
+    writeOutput(out, "\n");
+  }
+}
+
+void printFieldDiffs(const std::vector<fieldDiff>& diffs, std::int64_t sampleN,
+                     outputBuffer& out) {
+  if (diffs.empty()) return;
+  constexpr std::size_t kFields = std::size(kComparedFields);
+  std::vector<const fieldDiff*> real[kFields];
+  std::int64_t fill[kFields] = {};
+  for (const fieldDiff& fd : diffs) {
+    for (std::size_t f = 0; f < kFields; ++f) {
+      if (fd.Field != kComparedFields[f]) continue;
+      if (fd.BothSet) {
+        real[f].push_back(&fd);
+      } else {
+        ++fill[f];
+      }
+      break;
+    }
+  }
+  for (std::size_t f = 0; f < kFields; ++f) {
+    if (real[f].empty()) continue;
+    writeOutput(out, "  DISAGREE ");
+    writeOutput(out, kComparedFields[f]);
+    writeOutput(out, " (");
+    writeNumber(out, static_cast<std::int64_t>(real[f].size()));
+    writeOutput(out, "):\n");
+    printFieldDiffItems(real[f], sampleN, out);
+  }
+  std::vector<std::string> parts;
+  for (std::size_t f = 0; f < kFields; ++f) {
+    if (fill[f] > 0) {
+      parts.push_back(std::string(kComparedFields[f]) + "(" +
+                      std::to_string(fill[f]) + ")");
+    }
+  }
+  if (!parts.empty()) {
+    writeOutput(out, "  Go fills empty: ");
+    writeJoined(out, parts);
+    writeOutput(out, "\n");
+  }
+}
+
+void printDetails(const std::vector<packageDiff>& diffs, bool diffsOnly,
+                  std::int64_t sampleN, outputBuffer& out) {
+  for (const packageDiff& d : diffs) {
+    if (diffsOnly && d.OnlyInLive.empty() && d.OnlyInGo.empty() &&
+        d.FieldDiffs.empty()) {
+      continue;
+    }
+    writeOutput(out, "=== ");
+    writeOutput(out, d.Name);
+    writeOutput(out, " ===\n  Categories: ");
+    writeJoined(out, d.Categories);
+    writeOutput(out, "\n  Live: ");
+    writeNumber(out, d.LiveCount);
+    writeOutput(out, " assets, ");
+    writeNumber(out, static_cast<std::int64_t>(d.VersionsLive.size()));
+    writeOutput(out, " versions  |  Go: ");
+    writeNumber(out, d.GoCount);
+    writeOutput(out, " assets, ");
+    writeNumber(out, static_cast<std::int64_t>(d.VersionsGo.size()));
+    writeOutput(out, " versions\n");
+    printAssetList("Only in LIVE", d.OnlyInLive, sampleN, out);
+    printAssetList("Only in Go", d.OnlyInGo, sampleN, out);
+    printFieldDiffs(d.FieldDiffs, sampleN, out);
+    writeOutput(out, "\n");
+  }
+}

@@ -1,0 +1,162 @@
+// A fast 64-bit hash of byte strings and a small open-addressing index over
+// hashed keys, for the per-package sets and maps of the comparison.
+#ifndef RELEASEDIFF_CMD_RELEASEDIFF_HASHING_H_
+#define RELEASEDIFF_CMD_RELEASEDIFF_HASHING_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace hashing {
+
+__extension__ typedef unsigned __int128 uint128;
+
+// The 128-bit product of a and b folded to 64 bits.
+inline std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
+  const uint128 r = static_cast<uint128>(a) * b;
+  return static_cast<std::uint64_t>(r) ^ static_cast<std::uint64_t>(r >> 64);
+}
+
+inline std::uint64_t load64(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// Hot: every asset name and version text is hashed once per package.
+inline std::uint64_t hashBytes(std::string_view s) {
+  constexpr std::uint64_t k0 = 0xa0761d6478bd642fULL;
+  constexpr std::uint64_t k1 = 0xe7037ed1a0b428dbULL;
+  const char* p = s.data();
+  std::size_t n = s.size();
+  std::uint64_t h = k0 ^ (n * k1);
+  while (n >= 16) {
+    h = mix(load64(p) ^ k1, load64(p + 8) ^ h);
+    p += 16;
+    n -= 16;
+  }
+  std::uint64_t a = 0, b = 0;
+  if (n >= 8) {
+    a = load64(p);
+    b = load64(p + n - 8);
+  } else if (n >= 4) {
+    std::uint32_t x, y;
+    std::memcpy(&x, p, 4);
+    std::memcpy(&y, p + n - 4, 4);
+    a = x;
+    b = y;
+  } else if (n > 0) {
+    a = static_cast<unsigned char>(p[0]) |
+        static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+        static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+  }
+  return mix(a ^ k1 ^ h, b ^ k0 ^ n);
+}
+
+inline std::uint64_t combine(std::uint64_t h, std::uint64_t v) {
+  return mix(h ^ 0x8ebc6af09c88c6e3ULL, v ^ 0x589965cc75374cc3ULL);
+}
+
+// Open-addressing index from a 64-bit hash to positions in the caller's own
+// array of items; the caller decides when two items are the same key. Slots
+// hold position + 1, 0 meaning empty. Linear probing, power-of-two size,
+// kept at most half full.
+class slotIndex {
+ public:
+  explicit slotIndex(std::size_t expected = 0) { rebuildFor(expected); }
+
+  // The position of the item with hash `h` that `same(pos)` accepts, or
+  // inserts `newPos` and returns it when none does.
+  template <class Same>
+  std::uint32_t findOrInsert(std::uint64_t h, std::uint32_t newPos,
+                             const std::vector<std::uint64_t>& hashes,
+                             Same same) {
+    if ((used_ + 1) * 2 > slots_.size()) grow(hashes);
+    std::size_t i = h & mask_;
+    while (slots_[i] != 0) {
+      const std::uint32_t pos = slots_[i] - 1;
+      if (hashes[pos] == h && same(pos)) return pos;
+      i = (i + 1) & mask_;
+    }
+    slots_[i] = newPos + 1;
+    ++used_;
+    return newPos;
+  }
+
+  // The position of an item with hash `h` that `same(pos)` accepts, or -1.
+  template <class Same>
+  std::int64_t find(std::uint64_t h, const std::vector<std::uint64_t>& hashes,
+                    Same same) const {
+    std::size_t i = h & mask_;
+    while (slots_[i] != 0) {
+      const std::uint32_t pos = slots_[i] - 1;
+      if (hashes[pos] == h && same(pos)) return pos;
+      i = (i + 1) & mask_;
+    }
+    return -1;
+  }
+
+ private:
+  void rebuildFor(std::size_t count) {
+    std::size_t size = 16;
+    while (size < count * 2 + 2) size *= 2;
+    slots_.assign(size, 0);
+    mask_ = size - 1;
+  }
+
+  void grow(const std::vector<std::uint64_t>& hashes) {
+    std::vector<std::uint32_t> old;
+    old.swap(slots_);
+    rebuildFor(old.size());
+    for (std::uint32_t slot : old) {
+      if (slot == 0) continue;
+      std::size_t i = hashes[slot - 1] & mask_;
+      while (slots_[i] != 0) i = (i + 1) & mask_;
+      slots_[i] = slot;
+    }
+  }
+
+  std::vector<std::uint32_t> slots_;
+  std::size_t mask_ = 0;
+  std::size_t used_ = 0;
+};
+
+// A set of strings (views the caller keeps alive) in insertion order.
+struct stringSet {
+  std::vector<std::string_view> items;
+  std::vector<std::uint64_t> hashes;
+  slotIndex index;
+
+  explicit stringSet(std::size_t expected = 0) : index(expected) {
+    items.reserve(expected);
+    hashes.reserve(expected);
+  }
+
+  // Adds `s` (with its hash `h`) unless present; true when it was added.
+  bool insert(std::string_view s, std::uint64_t h) {
+    const auto pos = static_cast<std::uint32_t>(items.size());
+    if (index.findOrInsert(h, pos, hashes, [&](std::uint32_t p) {
+          return items[p] == s;
+        }) != pos) {
+      return false;
+    }
+    items.push_back(s);
+    hashes.push_back(h);
+    return true;
+  }
+  bool insert(std::string_view s) { return insert(s, hashBytes(s)); }
+
+  bool contains(std::string_view s, std::uint64_t h) const {
+    return index.find(h, hashes,
+                      [&](std::uint32_t p) { return items[p] == s; }) >= 0;
+  }
+  bool contains(std::string_view s) const { return contains(s, hashBytes(s)); }
+
+  std::size_t size() const { return items.size(); }
+};
+
+}  // namespace hashing
+
+#endif  // RELEASEDIFF_CMD_RELEASEDIFF_HASHING_H_
