@@ -60,7 +60,7 @@ void forEachPiece(std::string_view s, Fn fn) {
   }
 }
 
-int sign(std::int64_t a, std::int64_t b) {
+int compareInts(std::int64_t a, std::int64_t b) {
   return a < b ? -1 : (a > b ? 1 : 0);
 }
 
@@ -85,7 +85,7 @@ Version Parse(std::string_view s) {
 int Compare(const Version& a, const Version& b) {
   const std::size_t n = std::max(a.Nums.size(), b.Nums.size());
   for (std::size_t i = 0; i < n; ++i) {
-    if (const int c = sign(a.num(i), b.num(i)); c != 0) return c;
+    if (const int c = compareInts(a.num(i), b.num(i)); c != 0) return c;
   }
   if (a.Date && b.Date && *a.Date != *b.Date) return *a.Date < *b.Date ? -1 : 1;
   if (!a.ExtraSort.empty() && !b.ExtraSort.empty() &&
@@ -96,7 +96,7 @@ int Compare(const Version& a, const Version& b) {
   if (a.Channel.empty()) return b.Channel.empty() ? 0 : 1;
   if (b.Channel.empty()) return -1;
   if (a.Channel != b.Channel) return a.Channel < b.Channel ? -1 : 1;
-  return sign(a.ChannelNum, b.ChannelNum);
+  return compareInts(a.ChannelNum, b.ChannelNum);
 }
 
 namespace internal {
