@@ -2,8 +2,128 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
-TEST(equivPlaceholder, Builds) { SUCCEED(); }
+struct PairCase {
+  std::string a, b;
+  bool equivalent;
+};
+
+// Every relation is symmetric, so each pair is judged in both orders.
+void expectPairs(bool (*equiv)(std::string_view, std::string_view),
+                 const std::vector<PairCase>& cases) {
+  for (const PairCase& c : cases) {
+    EXPECT_EQ(equiv(c.a, c.b), c.equivalent) << c.a << " vs " << c.b;
+    EXPECT_EQ(equiv(c.b, c.a), c.equivalent) << c.b << " vs " << c.a;
+  }
+}
+
+TEST(equivOSTest, Pairs) {
+  const std::vector<PairCase> cases = {
+      {"DARWIN", "darwin", true},
+      {"DARWIN", "macos", true},
+      {"Linux", "linux", true},
+      {"linux", "", false},
+      {"", "", true},
+      {"darwin", "macos", true},
+      {"darwin", "mac", true},
+      {"darwin", "osx", true},
+      {"macos", "osx", true},
+      {"MacOS", "OSX", true},
+      {"macosx", "darwin", false},
+      {"windows", "win", true},
+      {"WIN", "Windows", true},
+      {"win32", "windows", false},
+      {"win32", "win", false},
+      {"win32", "WIN32", true},
+      {" darwin", "darwin", false},
+      {"linux", "darwin", false},
+      {"freebsd", "FreeBSD", true},
+      // Non-ASCII capitals lower by the simple mapping.
+      {"W\xC4\xB0N", "windows", true},
+      {"L\xC4\xB0NUX", "linux", true},
+      {"\u212AFREEBSD", "kfreebsd", true},  // KELVIN SIGN
+      // Invalid bytes all lower to U+FFFD.
+      {"os\xFF", "os\xFE", true},
+      {"os\xFF", "os", false},
+  };
+  expectPairs(equivOS, cases);
+}
+
+TEST(equivArchTest, Pairs) {
+  const std::vector<PairCase> cases = {
+      {"AMD64", "x64", true},       {"AMD64", "x86_64", true},
+      {"x64", "x86_64", true},      {"X86_64", "amd64", true},
+      {"x86", "x86_64", false},     {"i686", "386", true},
+      {"i386", "x86", true},        {"I686", "X86", true},
+      {"arm64", "aarch64", true},   {"ARM64", "AArch64", true},
+      {"armv8", "arm64", false},    {"armhf", "armv7", false},
+      {"ARMV7L", "armv7", true},    {"armv6l", "armv6", true},
+      {"armv6", "armv7", false},    {"armv6l", "armv7l", false},
+      {"amd64", "", false},         {"", "", true},
+      {"Riscv64", "riscv64", true}, {"amd64 ", "amd64", false},
+  };
+  expectPairs(equivArch, cases);
+}
+
+TEST(equivExtTest, Pairs) {
+  const std::vector<PairCase> cases = {
+      {".tar.gz", "tar.gz", true}, {".tgz", "tar.gz", true},
+      {"tgz", "tar.gz", true},     {"tgz", ".tgz", true},
+      {"TGZ", "tar.gz", false},    {".ZIP", "zip", false},
+      {".zip", "zip", true},       {".", "", true},
+      {"..zip", "zip", false},     {"..zip", ".zip", false},
+      {"..tgz", "tar.gz", false},  {"", "", true},
+      {"zip", "", false},          {"tar.gz", "tar.xz", false},
+  };
+  expectPairs(equivExt, cases);
+}
+
+TEST(canonicalTest, Table) {
+  struct Case {
+    std::string (*canonical)(std::string_view);
+    std::string input, want;
+  };
+  const Case cases[] = {
+      {canonicalOS, "MACOS", "darwin"},
+      {canonicalOS, "osx", "darwin"},
+      {canonicalOS, "Win", "windows"},
+      {canonicalOS, "Linux", "linux"},
+      {canonicalOS, "MacOSX", "macosx"},
+      {canonicalOS, "", ""},
+      {canonicalOS, "W\xC4\xB0N", "windows"},
+      {canonicalOS, "\xFF", "\xEF\xBF\xBD"},
+      {canonicalArch, "AMD64", "x86_64"},
+      {canonicalArch, "i686", "x86"},
+      {canonicalArch, "386", "x86"},
+      {canonicalArch, "ARM64", "aarch64"},
+      {canonicalArch, "armv6l", "armv6"},
+      {canonicalArch, "ARMv7L", "armv7"},
+      {canonicalArch, "ARMHF", "armhf"},
+      {canonicalExt, ".tgz", "tar.gz"},
+      {canonicalExt, ".TGZ", "TGZ"},
+      {canonicalExt, "..zip", ".zip"},
+      {canonicalExt, ".Tar.Gz", "Tar.Gz"},
+      {canonicalExt, ".", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.canonical(c.input), c.want) << c.input;
+  }
+}
+
+// Values longer than any stack buffer still lower correctly.
+TEST(equivOSTest, LongValues) {
+  for (std::size_t length : {255, 256, 257, 1000}) {
+    const std::string upper(length, 'X');
+    const std::string lower(length, 'x');
+    EXPECT_TRUE(equivOS(upper, lower)) << length;
+    EXPECT_TRUE(equivArch(upper, lower)) << length;
+    EXPECT_FALSE(equivOS(upper, lower + "x")) << length;
+    EXPECT_EQ(canonicalOS(upper), lower);
+  }
+}
 
 }  // namespace
