@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
-#include <regex>
 #include <string>
 
 namespace {
@@ -100,11 +99,20 @@ TEST(LogLineTest, WritesOnePrefixedLineToStandardError) {
   close(fds[1]);
   std::string got;
   char buf[256];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, n);
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+    got.append(buf, static_cast<std::size_t>(n));
   close(fds[0]);
-  EXPECT_TRUE(std::regex_match(
-      got, std::regex(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} total: 1\.5s\n)")))
-      << got;
+  const std::string pattern = "dddd/dd/dd dd:dd:dd ";
+  const std::string message = "total: 1.5s\n";
+  ASSERT_EQ(got.size(), pattern.size() + message.size()) << got;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == 'd') {
+      EXPECT_TRUE(got[i] >= '0' && got[i] <= '9') << got;
+    } else {
+      EXPECT_EQ(got[i], pattern[i]) << got;
+    }
+  }
+  EXPECT_EQ(got.substr(pattern.size()), message);
 }
 
 }  // namespace
