@@ -71,7 +71,7 @@ inline bool isSpace(unsigned char c) {
   return c <= ' ' && ((kSpaces >> c) & 1) != 0;
 }
 
-inline bool isDigit(unsigned char c) { return c - '0' < 10u; }
+inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 inline char* skipSpace(char* p) {
   while (isSpace(static_cast<unsigned char>(*p))) ++p;  // Hot: white space.
@@ -444,12 +444,8 @@ char* skipValue(char* p, std::size_t outer, readState& state) {
   }
 }
 
-// Matches a key to a release field without regard to case: ASCII keys by
-// lowering them, others by Unicode simple case folding.
-fieldId foldField(std::string_view key);
-
-// Matches a decoded key to a release field, exactly first.
-inline fieldId matchField(std::string_view key) {
+// Matches a decoded key to a release field byte for byte.
+inline fieldId exactField(std::string_view key) {
   const char* k = key.data();
   switch (key.size()) {
     case 2:
@@ -482,9 +478,11 @@ inline fieldId matchField(std::string_view key) {
       if (std::memcmp(k, "_filename", 9) == 0) return kFilename;
       break;
   }
-  return foldField(key);
+  return kUnknown;
 }
 
+// Matches a key to a release field without regard to case: ASCII keys by
+// lowering them, others by Unicode simple case folding.
 fieldId foldField(std::string_view key) {
   if (text::IsAscii(key)) {
     // Every field key is lower case, so an exact match of the lowered key is
@@ -498,12 +496,18 @@ fieldId foldField(std::string_view key) {
       lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
     }
     if (!changed) return kUnknown;
-    return matchField(std::string_view(lowered, key.size()));
+    return exactField(std::string_view(lowered, key.size()));
   }
   for (int f = 0; f < kFieldCount; ++f) {
     if (text::EqualFold(key, kFieldKeys[f])) return static_cast<fieldId>(f);
   }
   return kUnknown;
+}
+
+// Matches a decoded key to a release field, exactly first.
+inline fieldId matchField(std::string_view key) {
+  const fieldId exact = exactField(key);
+  return exact != kUnknown ? exact : foldField(key);
 }
 
 inline bool isReleasesKey(std::string_view key) {

@@ -391,6 +391,8 @@ TEST(DecodeCacheTest, StringDecoding) {
       {R"(\uDd1e\uD834)", fffd + fffd},
       {R"(\uDADA)", fffd},
       {R"(\uD888\u1234)", fffd + "\xE1\x88\xB4"},
+      {R"(\uD800\uE000)", fffd + "\xEE\x80\x80"},
+      {R"(\uDBFF\uDBFF)", fffd + fffd},
       // Raw UTF-8: valid stays, each offending byte becomes U+FFFD.
       {"\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80",
        "\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80"},
