@@ -30,7 +30,7 @@ int runWithDeadline(const std::function<int()>& probe) {
   if (pid == 0) _exit(probe());
   if (pid < 0) return -2;
   const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      std::chrono::steady_clock::now() + std::chrono::seconds(5);
   int status = 0;
   while (waitpid(pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {

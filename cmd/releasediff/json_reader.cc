@@ -60,8 +60,8 @@ constexpr std::string_view cacheRelease::*kFieldMembers[kFieldCount] = {
 
 constexpr std::string_view kReleasesKey = "releases";
 
-// The levels of the record structure: the top-level object, the releases
-// array and one release object.
+// Nesting levels (the top-level value is level 1) of the top-level object
+// and of a release object, where unknown values are skipped.
 constexpr std::size_t kTopLevel = 1;
 constexpr std::size_t kReleaseLevel = 3;
 
@@ -78,8 +78,9 @@ inline char* skipSpace(char* p) {
   return p;
 }
 
-inline bool startsWith(const char* p, const char (&word)[5]) {
-  return std::memcmp(p, word, 4) == 0;
+template <std::size_t N>
+inline bool startsWith(const char* p, const char (&word)[N]) {
+  return std::memcmp(p, word, N - 1) == 0;
 }
 
 // Bytes that end a run of plain string bytes: '"', '\\', control bytes, and,
@@ -400,7 +401,7 @@ char* skipValue(char* p, std::size_t outer, readState& state) {
         p = startsWith(p, "true") ? p + 4 : nullptr;
         break;
       case 'f':
-        p = std::memcmp(p, "false", 5) == 0 ? p + 5 : nullptr;
+        p = startsWith(p, "false") ? p + 5 : nullptr;
         break;
       case 'n':
         p = startsWith(p, "null") ? p + 4 : nullptr;
