@@ -1,12 +1,57 @@
 #include "cmd/releasediff/cache.h"
 
-std::string findLatestMonth(const std::string&) { return ""; }
+#include <algorithm>
+#include <string_view>
 
-std::vector<std::string> discoverPackages(const std::string&,
-                                          const std::string&) {
-  return {};
+#include "cmd/releasediff/fsys.h"
+#include "cmd/releasediff/json_reader.h"
+#include "cmd/releasediff/path.h"
+
+namespace {
+
+constexpr std::string_view kCacheSuffix = ".json";
+
+bool isMonthName(std::string_view name) {
+  return name.size() == 7 && name[4] == '-';
 }
 
-std::optional<cacheEntry> loadCache(const std::string&, const std::string&) {
-  return std::nullopt;
+}  // namespace
+
+std::string findLatestMonth(const std::string& dir) {
+  const auto entries = listDirectory(dir);
+  if (!entries) return "";
+  std::string latest;
+  for (const dirEntry& e : *entries) {
+    if (e.isDir && isMonthName(e.name) && e.name > latest) latest = e.name;
+  }
+  return latest;
+}
+
+std::vector<std::string> discoverPackages(const std::string& livePath,
+                                          const std::string& goPath) {
+  std::vector<std::string> pkgs;
+  for (const std::string* dir : {&livePath, &goPath}) {
+    if (dir->empty()) continue;
+    const auto entries = listDirectory(*dir);
+    if (!entries) continue;
+    for (const dirEntry& e : *entries) {
+      if (e.name.size() >= kCacheSuffix.size() &&
+          e.name.ends_with(kCacheSuffix)) {
+        pkgs.push_back(e.name.substr(0, e.name.size() - kCacheSuffix.size()));
+      }
+    }
+  }
+  std::sort(pkgs.begin(), pkgs.end());
+  pkgs.erase(std::unique(pkgs.begin(), pkgs.end()), pkgs.end());
+  return pkgs;
+}
+
+std::optional<cacheEntry> loadCache(const std::string& dir,
+                                    const std::string& pkg) {
+  if (dir.empty()) return std::nullopt;
+  std::string name = pkg;
+  name += kCacheSuffix;
+  auto bytes = readRegularFile(joinPath(dir, name), kJsonPadding);
+  if (!bytes) return std::nullopt;
+  return decodeCacheFile(std::move(*bytes));
 }

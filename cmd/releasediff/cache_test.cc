@@ -1,9 +1,181 @@
 #include "cmd/releasediff/cache.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "cmd/releasediff/testutil.h"
 
 namespace {
 
-TEST(cachePlaceholder, Builds) { SUCCEED(); }
+using testutil::makeDirs;
+using testutil::TempDir;
+using testutil::writeFile;
+
+TEST(FindLatestMonthTest, GreatestSevenByteDirectoryWithDash) {
+  TempDir tmp;
+  for (const char* d : {"2025-11", "2026-03", "2026-12", "2026-3", "latest"}) {
+    makeDirs(tmp.sub(d));
+  }
+  writeFile(tmp.sub("2027-01"), "not a directory");
+  EXPECT_EQ(findLatestMonth(tmp.path()), "2026-12");
+}
+
+TEST(FindLatestMonthTest, OnlyLengthAndFifthByteMatter) {
+  struct monthCase {
+    std::vector<std::string> dirs;
+    std::string want;
+  };
+  const monthCase cases[] = {
+      {{"2026-12", "abcd-ef"}, "abcd-ef"},
+      {{"2026-12", "2026-1"}, "2026-12"},
+      {{"2026-12", "2027-012"}, "2026-12"},
+      {{"2026-12", "2027_01", "20270-1"}, "2026-12"},
+      {{"....-.."}, "....-.."},
+      {{"2026-zz", "2026-\xC3\xA9"}, "2026-\xC3\xA9"},  // bytes are unsigned
+      {{"2026-3", "latest", "2026_03"}, ""},
+      {{}, ""},
+  };
+  for (const monthCase& c : cases) {
+    TempDir tmp;
+    for (const std::string& d : c.dirs) makeDirs(tmp.sub(d));
+    EXPECT_EQ(findLatestMonth(tmp.path()), c.want)
+        << "first dir: " << (c.dirs.empty() ? "" : c.dirs[0]);
+  }
+}
+
+TEST(FindLatestMonthTest, LinksAreNotMonths) {
+  TempDir tmp;
+  makeDirs(tmp.sub("elsewhere/2028-01"));
+  makeDirs(tmp.sub("root/2026-03"));
+  ASSERT_EQ(
+      symlink(tmp.sub("elsewhere").c_str(), tmp.sub("root/2027-01").c_str()),
+      0);
+  ASSERT_EQ(symlink("nowhere", tmp.sub("root/2029-01").c_str()), 0);
+  EXPECT_EQ(findLatestMonth(tmp.sub("root")), "2026-03");
+  // The root itself may be a link.
+  ASSERT_EQ(symlink("root", tmp.sub("rootlink").c_str()), 0);
+  EXPECT_EQ(findLatestMonth(tmp.sub("rootlink")), "2026-03");
+  // A link alone gives nothing.
+  makeDirs(tmp.sub("links"));
+  ASSERT_EQ(
+      symlink(tmp.sub("elsewhere").c_str(), tmp.sub("links/2027-01").c_str()),
+      0);
+  EXPECT_EQ(findLatestMonth(tmp.sub("links")), "");
+}
+
+TEST(FindLatestMonthTest, UnlistableRootGivesNothing) {
+  TempDir tmp;
+  writeFile(tmp.sub("file"), "");
+  EXPECT_EQ(findLatestMonth(tmp.sub("missing")), "");
+  EXPECT_EQ(findLatestMonth(tmp.sub("file")), "");
+  EXPECT_EQ(findLatestMonth(""), "");
+}
+
+TEST(DiscoverPackagesTest, NamesEndingInJsonOfAnyType) {
+  TempDir tmp;
+  const std::string month = tmp.sub("2026-03");
+  for (const char* f : {"go.json", "go.updated.txt", "bun.JSON", "lf.json.bak",
+                        "README", "json", ".jso"}) {
+    writeFile(month + "/" + f, "{}");
+  }
+  makeDirs(month + "/x.json");
+  ASSERT_EQ(symlink("nowhere", (month + "/dangling.json").c_str()), 0);
+  const std::vector<std::string> want = {"dangling", "go", "x"};
+  EXPECT_EQ(discoverPackages(month, ""), want);
+  EXPECT_EQ(discoverPackages("", month), want);
+  // A directory named like a cache file is listed, but cannot be loaded.
+  EXPECT_FALSE(loadCache(month, "x").has_value());
+  EXPECT_TRUE(loadCache(month, "go").has_value());
+}
+
+TEST(DiscoverPackagesTest, UnionSortedWithoutDuplicates) {
+  TempDir tmp;
+  for (const char* f :
+       {"live/go.json", "live/bun.json", "live/.json", "live/Zig.json",
+        "live/\xC3\xA9.json", "go/go.json", "go/lf.json", "go/_x.json"}) {
+    writeFile(tmp.sub(f), "{}");
+  }
+  const std::vector<std::string> want = {"",   "Zig", "_x",      "bun",
+                                         "go", "lf",  "\xC3\xA9"};
+  EXPECT_EQ(discoverPackages(tmp.sub("live"), tmp.sub("go")), want);
+  EXPECT_EQ(discoverPackages(tmp.sub("go"), tmp.sub("live")), want);
+  EXPECT_EQ(discoverPackages(tmp.sub("live"), tmp.sub("live")),
+            (std::vector<std::string>{"", "Zig", "bun", "go", "\xC3\xA9"}));
+}
+
+TEST(DiscoverPackagesTest, EmptyOrUnlistablePathsAddNothing) {
+  TempDir tmp;
+  writeFile(tmp.sub("live/go.json"), "{}");
+  writeFile(tmp.sub("plain.json"), "{}");
+  const std::vector<std::string> go = {"go"};
+  EXPECT_EQ(discoverPackages("", ""), std::vector<std::string>{});
+  EXPECT_EQ(discoverPackages(tmp.sub("live"), tmp.sub("missing")), go);
+  EXPECT_EQ(discoverPackages(tmp.sub("plain.json"), tmp.sub("live")), go);
+  EXPECT_EQ(discoverPackages(tmp.sub("missing"), tmp.sub("plain.json")),
+            std::vector<std::string>{});
+}
+
+TEST(LoadCacheTest, PresenceByFileContent) {
+  struct fileCase {
+    std::string content;
+    bool present;
+    std::size_t releases = 0;
+  };
+  const fileCase cases[] = {
+      {"null", true},
+      {"{\"releases\":null}", true},
+      {"{\"releases\":[]}\n", true},
+      {"{\"Releases\":[{\"OS\":\"linux\",\"filename\":\"x\",\"size\":1}]}",
+       true, 1},
+      {"", false},
+      {"[]", false},
+      {"{} {}", false},
+      {"{\"releases\":[{\"name\":\"a\"},{\"version\":1}]}", false},
+  };
+  for (const fileCase& c : cases) {
+    TempDir tmp;
+    writeFile(tmp.sub("2026-03/pkg.json"), c.content);
+    const auto e = loadCache(tmp.sub("2026-03"), "pkg");
+    EXPECT_EQ(e.has_value(), c.present) << c.content;
+    if (e && c.present) {
+      EXPECT_EQ(e->Releases.size(), c.releases) << c.content;
+    }
+  }
+}
+
+TEST(LoadCacheTest, FindsTheFileByJoinedPath) {
+  TempDir tmp;
+  writeFile(tmp.sub("2026-03/go.json"),
+            "{\"releases\":[{\"name\":\"go1.tar.gz\",\"os\":\"linux\"}]}");
+  writeFile(tmp.sub("2026-03/.json"), "null");
+  ASSERT_EQ(symlink("go.json", tmp.sub("2026-03/golink.json").c_str()), 0);
+  for (const std::string& dir :
+       {tmp.sub("2026-03"), tmp.sub("2026-03/"), tmp.sub("./2026-03//"),
+        tmp.sub("x/../2026-03")}) {
+    for (const char* pkg : {"go", "golink"}) {
+      const auto e = loadCache(dir, pkg);
+      ASSERT_TRUE(e.has_value()) << dir << " " << pkg;
+      ASSERT_EQ(e->Releases.size(), 1u);
+      EXPECT_EQ(e->Releases[0].Name, "go1.tar.gz");
+      EXPECT_EQ(e->Releases[0].OS, "linux");
+    }
+  }
+  const auto empty = loadCache(tmp.sub("2026-03"), "");
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_TRUE(empty->Releases.empty());
+}
+
+TEST(LoadCacheTest, AbsentWhenThereIsNoFileToRead) {
+  TempDir tmp;
+  writeFile(tmp.sub("2026-03/go.json"), "{}");
+  ASSERT_EQ(symlink("nowhere.json", tmp.sub("2026-03/broken.json").c_str()), 0);
+  EXPECT_FALSE(loadCache("", "go").has_value());
+  EXPECT_FALSE(loadCache(tmp.sub("2026-03"), "missing").has_value());
+  EXPECT_FALSE(loadCache(tmp.sub("2026-03"), "broken").has_value());
+  EXPECT_FALSE(loadCache(tmp.sub("2026-04"), "go").has_value());
+}
 
 }  // namespace
