@@ -198,6 +198,8 @@ TEST(CompareTest, Window) {
     strings wantLive, wantGo;
     for (const auto& v : c.wantLive) wantLive.push_back("live-" + v + ".tgz");
     for (const auto& v : c.wantGo) wantGo.push_back("go-" + v + ".tgz");
+    std::sort(wantLive.begin(), wantLive.end());
+    std::sort(wantGo.begin(), wantGo.end());
     EXPECT_EQ(d.OnlyInLive, wantLive) << c.liveVersions.size();
     EXPECT_EQ(d.OnlyInGo, wantGo) << c.liveVersions.size();
   }
