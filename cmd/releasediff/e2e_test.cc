@@ -1,7 +1,6 @@
 // End-to-end tests of the run sequence: the built binary on fixture trees.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -56,10 +55,13 @@ TEST(RunTest, LogLinesHaveTheDateTimePrefix) {
   TempDir dir;
   defaultTree(dir);
   const auto r = runReleasediff({"-summary"}, dir.path());
-  static const std::regex line(
-      R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} discovered 2 packages in )"
-      R"([0-9.]+(ns|µs|ms|s)\n[\s\S]*)");
-  EXPECT_TRUE(std::regex_match(r.err, line)) << r.err;
+  // Every line is a log line: masking leaves none of its own text behind.
+  EXPECT_EQ(maskLogLines(r.err), kDiscovered2);
+  const std::string first = r.err.substr(0, r.err.find('\n'));
+  ASSERT_GT(first.size(), 20u);
+  for (std::size_t i : {4, 7}) EXPECT_EQ(first[i], '/');
+  for (std::size_t i : {13, 16}) EXPECT_EQ(first[i], ':');
+  EXPECT_EQ(first.substr(19, 26), " discovered 2 packages in ");
 }
 
 TEST(RunTest, MissingLiveRootIsFatal) {

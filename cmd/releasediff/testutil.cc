@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <stdexcept>
 
 extern char** environ;
@@ -129,13 +128,60 @@ runResult runReleasediff(const std::vector<std::string>& args,
   return run(RELEASEDIFF_BINARY, argv, cwd);
 }
 
+namespace {
+
+// "YYYY/MM/DD HH:MM:SS " at the start of `line`.
+bool hasLogPrefix(std::string_view line) {
+  static constexpr std::string_view shape = "0000/00/00 00:00:00 ";
+  if (line.size() < shape.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const bool digit = line[i] >= '0' && line[i] <= '9';
+    if (shape[i] == '0' ? !digit : line[i] != shape[i]) return false;
+  }
+  return true;
+}
+
+// An elapsed-time text such as 0s, 850ns, 12.5µs, 3.2ms or 1h2m3.5s.
+bool isElapsed(std::string_view s) {
+  static constexpr std::string_view units[] = {"ns", "\xc2\xb5s", "ms", "s"};
+  for (std::string_view unit : units) {
+    if (!s.ends_with(unit)) continue;
+    const std::string_view number = s.substr(0, s.size() - unit.size());
+    return !number.empty() &&
+           number.find_first_not_of("0123456789.hm") == std::string_view::npos;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string maskLogLines(const std::string& err) {
-  static const std::regex prefix(
-      R"((^|\n)\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} )");
-  static const std::regex elapsed(
-      R"(( in |total: )[0-9.hm]+(ns|µs|ms|s|m)?(\n|$))");
-  std::string s = std::regex_replace(err, prefix, "$1<time> ");
-  return std::regex_replace(s, elapsed, "$1<elapsed>$3");
+  std::string out;
+  std::size_t start = 0;
+  while (start < err.size()) {
+    std::size_t end = err.find('\n', start);
+    const bool newline = end != std::string::npos;
+    if (!newline) end = err.size();
+    std::string_view line(err.data() + start, end - start);
+    if (hasLogPrefix(line)) {
+      out += "<time> ";
+      line.remove_prefix(20);
+    }
+    std::size_t cut = std::string_view::npos;
+    for (std::string_view marker : {" in ", "total: "}) {
+      const std::size_t at = line.rfind(marker);
+      if (at != std::string_view::npos &&
+          isElapsed(line.substr(at + marker.size()))) {
+        cut = at + marker.size();
+        break;
+      }
+    }
+    out += line.substr(0, cut);
+    if (cut != std::string_view::npos) out += "<elapsed>";
+    if (newline) out += '\n';
+    start = end + 1;
+  }
+  return out;
 }
 
 }  // namespace testutil
