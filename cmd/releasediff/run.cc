@@ -1,0 +1,106 @@
+#include "cmd/releasediff/run.h"
+
+#include <chrono>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "cmd/releasediff/cache.h"
+#include "cmd/releasediff/categorize.h"
+#include "cmd/releasediff/compare.h"
+#include "cmd/releasediff/flags.h"
+#include "cmd/releasediff/logline.h"
+#include "cmd/releasediff/output.h"
+#include "cmd/releasediff/path.h"
+#include "cmd/releasediff/report.h"
+
+namespace {
+
+// The concatenation of `parts`; one allocation.
+std::string concat(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (std::string_view p : parts) size += p.size();
+  std::string s;
+  s.reserve(size);
+  for (std::string_view p : parts) s.append(p);
+  return s;
+}
+
+void writeStderr(const std::string& s) {
+  outputBuffer err{2, s};
+  flushOutput(err);
+}
+
+// Keeps the members of `all`, in their order, that were named.
+std::vector<std::string> narrow(const std::vector<std::string>& all,
+                                const std::vector<std::string>& names) {
+  const std::unordered_set<std::string> nameSet(names.begin(), names.end());
+  std::vector<std::string> filtered;
+  for (const std::string& pkg : all) {
+    if (nameSet.count(pkg)) filtered.push_back(pkg);
+  }
+  return filtered;
+}
+
+}  // namespace
+
+int runCommand(const std::vector<std::string>& argv, outputBuffer& out) {
+  const std::string programName = argv.empty() ? "releasediff" : argv[0];
+  const std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1),
+                                      argv.end());
+  parseResult parsed = parseArgs(args);
+  if (parsed.outcome == parseOutcome::help) {
+    writeStderr(helpText(programName));
+    return 0;
+  }
+  if (parsed.outcome == parseOutcome::error) {
+    writeStderr(concat({parsed.error, "\n", helpText(programName)}));
+    return 2;
+  }
+  options& opts = parsed.opts;
+  if (opts.sample > 0) {
+    opts.windowed = true;
+    opts.diffsOnly = true;
+  }
+
+  using clock = std::chrono::steady_clock;
+  const clock::time_point runStart = clock::now();
+
+  const std::string liveMonth = findLatestMonth(opts.liveDir);
+  const std::string goMonth = findLatestMonth(opts.goDir);
+  if (liveMonth.empty()) {
+    logLine(concat({"no month directories found in ", opts.liveDir}));
+    return 1;
+  }
+  const std::string livePath = joinPath(opts.liveDir, liveMonth);
+  const std::string goPath =
+      goMonth.empty() ? std::string() : joinPath(opts.goDir, goMonth);
+
+  const clock::time_point discoveryStart = clock::now();
+  std::vector<std::string> allPkgs = discoverPackages(livePath, goPath);
+  if (!opts.filterPkgs.empty()) allPkgs = narrow(allPkgs, opts.filterPkgs);
+  logLine(concat({"discovered ", std::to_string(allPkgs.size()),
+                  " packages in ", formatElapsed(since(discoveryStart))}));
+
+  const clock::time_point compareStart = clock::now();
+  std::vector<packageDiff> diffs;
+  diffs.reserve(allPkgs.size());
+  for (const std::string& pkg : allPkgs) {
+    packageDiff d = compare(livePath, goPath, pkg, opts.latest, opts.windowed);
+    categorize(d);
+    diffs.push_back(std::move(d));
+  }
+  logLine(concat({"compared ", std::to_string(diffs.size()), " packages in ",
+                  formatElapsed(since(compareStart))}));
+
+  if (opts.summary) {
+    printSummary(diffs, out);
+  } else {
+    printDetails(diffs, opts.diffsOnly, opts.sample, out);
+  }
+  flushOutput(out);
+  logLine(concat({"total: ", formatElapsed(since(runStart))}));
+  return 0;
+}
