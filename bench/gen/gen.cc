@@ -58,6 +58,9 @@ struct Named {
   Style style;
 };
 
+// go, git, bun, lf and watchexec.
+constexpr size_t kVersionsRewritten = 5;
+
 constexpr Named kRealPackages[] = {
     {"go", Style::kGo},
     {"git", Style::kGit},
@@ -109,6 +112,15 @@ std::vector<int64_t> AssetCounts(const Sizes& size, Rng& rng) {
   for (size_t i = counts.size(); i > 1; --i) {
     std::swap(counts[i - 1], counts[rng.Below(i)]);
   }
+  // The packages whose versions the tool rewrites come first in the name
+  // list; give them enough releases to matter.
+  size_t next = kVersionsRewritten;
+  for (size_t i = 0; i < kVersionsRewritten && i < counts.size(); ++i) {
+    while (counts[i] < 1000 && next < counts.size()) {
+      if (counts[next] >= 1000) std::swap(counts[i], counts[next]);
+      ++next;
+    }
+  }
   return counts;
 }
 
@@ -135,7 +147,7 @@ std::vector<Package> MakePackages(const Sizes& size, Rng& rng) {
     }
     // Now and then a package is on one side only; never a large one, and
     // never one of the few whose versions the tool rewrites.
-    if (p.assets < 1000 && i >= 5) {
+    if (p.assets < 1000 && i >= static_cast<int>(kVersionsRewritten)) {
       const double r = rng.Unit();
       if (r < 0.025) {
         p.onGo = false;
