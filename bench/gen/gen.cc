@@ -1,0 +1,438 @@
+// Writes a deterministic pair of release caches, LIVE and Go, of a chosen
+// size, with the spellings and disagreements that real caches show.
+//
+// Usage: gen SIZE OUTDIR, where SIZE is S, M, L, tiny or huge. The same
+// arguments give byte-identical output on every run.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "bench/gen/assets.h"
+#include "bench/gen/go_side.h"
+#include "bench/gen/json_writer.h"
+#include "bench/gen/plan.h"
+#include "bench/gen/rng.h"
+#include "bench/gen/style.h"
+#include "bench/gen/versions.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gen::AssetTemplate;
+using gen::Dialect;
+using gen::Drift;
+using gen::Entry;
+using gen::FileWriter;
+using gen::Package;
+using gen::Plan;
+using gen::Rng;
+using gen::Style;
+
+constexpr std::string_view kMonth = "2026-03";
+constexpr std::string_view kOldMonth = "2026-02";
+
+struct Sizes {
+  std::string_view name;
+  int packages;
+  int64_t assets;  // LIVE entries over all packages (not for tiny)
+  int big;
+  int medium;
+  bool tiny;
+};
+
+constexpr Sizes kSizes[] = {
+    {"S", 22, 20000, 1, 3, false},      {"M", 200, 200000, 2, 20, false},
+    {"L", 400, 1000000, 10, 40, false}, {"tiny", 100000, 0, 0, 0, true},
+    {"huge", 1, 1000000, 1, 0, false},
+};
+
+struct Named {
+  const char* name;
+  Style style;
+};
+
+// go, git, bun, lf and watchexec.
+constexpr size_t kVersionsRewritten = 5;
+
+constexpr Named kRealPackages[] = {
+    {"go", Style::kGo},
+    {"git", Style::kGit},
+    {"bun", Style::kBun},
+    {"lf", Style::kLf},
+    {"watchexec", Style::kWatchexec},
+    {"node", Style::kNode},
+    {"zig", Style::kZig},
+    {"deno", Style::kDeno},
+    {"ripgrep", Style::kRust},
+    {"fd", Style::kRust},
+    {"bat", Style::kRust},
+    {"jq", Style::kJq},
+    {"fish", Style::kFish},
+    {"ollama", Style::kOllama},
+    {"gh", Style::kGoRelease},
+    {"fzf", Style::kGoRelease},
+    {"hyperfine", Style::kRust},
+    {"delta", Style::kRust},
+    {"starship", Style::kRust},
+    {"caddy", Style::kGoRelease},
+};
+
+std::vector<int64_t> AssetCounts(const Sizes& size, Rng& rng) {
+  std::vector<int64_t> counts;
+  if (size.tiny) {
+    for (int i = 0; i < size.packages; ++i) counts.push_back(rng.Between(1, 6));
+    return counts;
+  }
+  const int small = size.packages - size.big - size.medium;
+  int64_t used = 0;
+  for (int i = 0; i < small; ++i) {
+    counts.push_back(static_cast<int64_t>(rng.LogUniform(10, 500)));
+    used += counts.back();
+  }
+  for (int i = 0; i < size.medium; ++i) {
+    counts.push_back(static_cast<int64_t>(rng.LogUniform(1000, 8000)));
+    used += counts.back();
+  }
+  const int64_t rest = std::max<int64_t>(size.assets - used, size.big * 1000);
+  int64_t left = rest;
+  for (int i = 0; i < size.big; ++i) {
+    int64_t share = left / (size.big - i);
+    if (i + 1 < size.big) share = share * rng.Between(85, 115) / 100;
+    counts.push_back(share);
+    left -= share;
+  }
+  // Shuffle so that size does not follow the name order.
+  for (size_t i = counts.size(); i > 1; --i) {
+    std::swap(counts[i - 1], counts[rng.Below(i)]);
+  }
+  // The packages whose versions the tool rewrites come first in the name
+  // list; give them enough releases to matter.
+  size_t next = kVersionsRewritten;
+  for (size_t i = 0; i < kVersionsRewritten && i < counts.size(); ++i) {
+    while (counts[i] < 1000 && next < counts.size()) {
+      if (counts[next] >= 1000) std::swap(counts[i], counts[next]);
+      ++next;
+    }
+  }
+  return counts;
+}
+
+std::vector<Package> MakePackages(const Sizes& size, Rng& rng) {
+  const std::vector<int64_t> counts = AssetCounts(size, rng);
+  std::vector<Package> pkgs;
+  static const std::vector<Style> kSynthetic = {
+      Style::kRust,      Style::kRust,      Style::kRust,
+      Style::kGoRelease, Style::kGoRelease, Style::kGoRelease,
+      Style::kPlain,     Style::kPlain,     Style::kDated};
+  for (int i = 0; i < size.packages; ++i) {
+    Package p;
+    p.index = i;
+    p.assets = counts[i];
+    if (size.name == "huge") {
+      p.name = "go";
+      p.style = Style::kGo;
+    } else if (i < static_cast<int>(std::size(kRealPackages))) {
+      p.name = kRealPackages[i].name;
+      p.style = kRealPackages[i].style;
+    } else {
+      p.name = "tool-" + std::to_string(i);
+      p.style = rng.Pick(kSynthetic);
+    }
+    // Now and then a package is on one side only; never a large one, and
+    // never one of the few whose versions the tool rewrites.
+    if (p.assets < 1000 && i >= static_cast<int>(kVersionsRewritten)) {
+      const double r = rng.Unit();
+      if (r < 0.025) {
+        p.onGo = false;
+      } else if (r < 0.05) {
+        p.onLive = false;
+      }
+    }
+    pkgs.push_back(std::move(p));
+  }
+  return pkgs;
+}
+
+std::string Expand(std::string_view pattern, std::string_view p,
+                   std::string_view v, std::string_view t, std::string_view n) {
+  std::string out;
+  out.reserve(pattern.size() + 64);
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}') {
+      switch (pattern[i + 1]) {
+        case 'p':
+          out += p;
+          i += 2;
+          continue;
+        case 'v':
+          out += v;
+          i += 2;
+          continue;
+        case 't':
+          out += t;
+          i += 2;
+          continue;
+        case 'n':
+          out += n;
+          i += 2;
+          continue;
+      }
+    }
+    out.push_back(pattern[i]);
+  }
+  return out;
+}
+
+constexpr std::string_view kNotes[] = {
+    "Fixes a crash on start-up \xe2\x80\x94 thanks, Jos\xc3\xa9!",
+    "Caf\xc3\xa9 build, na\xc3\xafve mode removed \xe2\x9c\x93",
+    "\xc3\x9c"
+    "berarbeitete Ausgabe f\xc3\xbcr \xc3\x84rger \xf0\x9f\x9a\x80",
+};
+
+struct Totals {
+  int64_t liveEntries = 0, goEntries = 0, liveBytes = 0, goBytes = 0;
+  int liveFiles = 0, goFiles = 0;
+};
+
+// Writes one package's two files, newest version first on both sides.
+bool WritePackage(const Package& pkg, const fs::path& liveDir,
+                  const fs::path& goDir, uint64_t seed, Totals& totals) {
+  Rng rng{seed};
+  const Plan plan = gen::MakePlan(pkg, rng);
+  const Drift& drift = plan.drift;
+  const Dialect& dialect = plan.dialect;
+
+  FileWriter live, go;
+  if (pkg.onLive && !live.Open(liveDir / (pkg.name + ".json"))) return false;
+  if (pkg.onGo && !go.Open(goDir / (pkg.name + ".json"))) return false;
+  live.buf += "{\n  \"name\": ";
+  gen::AppendString(live.buf, pkg.name);
+  live.buf += ",\n  \"_updated\": " +
+              std::to_string(1772323200000LL + pkg.index * 7919LL) +
+              ",\n  \"releases\": [";
+  go.buf += "{\"releases\":[";
+
+  int64_t liveCount = 0, goCount = 0;
+  const int64_t budget = pkg.assets;
+  Entry a, g;
+  auto writeLive = [&](const Entry& e) {
+    if (!pkg.onLive) return;
+    gen::AppendLiveEntry(live.buf, e, liveCount == 0);
+    ++liveCount;
+    live.MaybeFlush();
+  };
+  auto writeGo = [&](const Entry& e) {
+    if (!pkg.onGo) return;
+    gen::AppendGoEntry(go.buf, e, dialect.emptyLibc, goCount == 0);
+    ++goCount;
+    go.MaybeFlush();
+  };
+  auto spent = [&] { return pkg.onLive ? liveCount : goCount; };
+
+  for (auto rel = plan.releases.rbegin();
+       rel != plan.releases.rend() && spent() < budget; ++rel) {
+    for (const AssetTemplate& t : plan.templates) {
+      if (spent() >= budget) break;
+      if (t.keep < 1.0 && !rng.Chance(t.keep)) continue;
+      a.name = Expand(t.pattern, plan.stem, rel->inName, rel->tag, "");
+      a.version = rel->live;
+      a.download = Expand(plan.urlPattern, "", "", rel->tag, a.name);
+      if (t.pattern == "{t}.tar.gz") {
+        a.download = "https://github.com/" + plan.owner + "/" + pkg.name +
+                     "/archive/refs/tags/" + a.name;
+      }
+      a.channel = rel->channel;
+      a.os = t.os;
+      a.arch = t.arch;
+      a.libc = t.libc;
+      a.ext = t.ext;
+      a.filename = plan.extras.liveFilename ? a.name : "";
+      a.date = plan.extras.liveDate ? rel->date : "";
+      a.ltsKey = pkg.style == Style::kNode;
+      a.lts = rel->lts;
+      a.notes = rng.Chance(0.004) ? std::string(kNotes[rng.Below(3)]) : "";
+      a.size = -1;
+      a.hash.clear();
+      a.writeName = true;
+      a.escapeSlash = rng.Chance(0.003);
+      a.escapeNonAscii = false;
+
+      // Fill differences: one side leaves a value empty.
+      std::string* liveBlank = nullptr;
+      bool goBlank = false;
+      if (rng.Chance(drift.fill)) {
+        if (rng.Chance(0.5)) {
+          liveBlank = gen::FieldToBlank(a, rng);
+        } else {
+          goBlank = true;
+        }
+      }
+      g = a;
+      if (liveBlank) liveBlank->clear();
+      if (rel->onLive) {
+        writeLive(a);
+        if (rng.Chance(drift.dup)) writeLive(a);
+      }
+      if (!rel->onGo || rng.Chance(drift.dropAsset)) continue;
+
+      g.version = rel->go;
+      g.channel = rel->goChannel;
+      g.filename.clear();
+      g.date.clear();
+      g.ltsKey = false;
+      g.escapeSlash = rng.Chance(0.003);
+      g.escapeNonAscii = plan.extras.unicodeStem || !g.notes.empty();
+      gen::ApplyDialect(dialect, g);
+      if (rng.Chance(drift.respellField)) gen::RespellField(a, g, rng);
+      if (rng.Chance(drift.libc)) g.libc = gen::DisagreeingLibc(a.libc, rng);
+      if (goBlank) {
+        if (std::string* f = gen::FieldToBlank(g, rng)) f->clear();
+      }
+      if (t.pattern == "{t}.tar.gz" && dialect.refsSource) {
+        g.name = "refs/tags/" + g.name;
+      }
+      if (dialect.pathInFilename) {
+        g.writeName = false;
+        g.filename = "releases/" + rel->tag + "/" + g.name;
+      }
+      if (plan.extras.goSize) {
+        g.size = 1000000 + static_cast<int64_t>(rng.Below(90000000));
+      }
+      if (plan.extras.goHash) g.hash = "sha256:" + gen::Hex(rng, 64);
+      writeGo(g);
+      if (rng.Chance(drift.dup)) writeGo(g);
+      if (rng.Chance(drift.extraAsset)) {
+        g.name = gen::ExtraName(a, rng);
+        g.download = Expand(plan.urlPattern, "", "", rel->tag, g.name);
+        if (dialect.pathInFilename) {
+          g.filename = "releases/" + rel->tag + "/" + g.name;
+        }
+        writeGo(g);
+      }
+    }
+  }
+
+  live.buf += liveCount ? "\n  ]\n}\n" : "]\n}\n";
+  go.buf += "],\"_updated\":" + std::to_string(1772323200LL + pkg.index) +
+            ",\"source\":{\"owner\":";
+  gen::AppendString(go.buf, plan.owner);
+  go.buf += ",\"repo\":";
+  gen::AppendString(go.buf, pkg.name);
+  go.buf +=
+      ",\"private\":false,\"topics\":[\"cli\",\"release\"],"
+      "\"stars\":" +
+      std::to_string(rng.Below(90000)) + "}}\n";
+  bool ok = true;
+  if (pkg.onLive) {
+    ok = live.Close() && ok;
+    totals.liveEntries += liveCount;
+    totals.liveBytes += live.bytes;
+    ++totals.liveFiles;
+  }
+  if (pkg.onGo) {
+    ok = go.Close() && ok;
+    totals.goEntries += goCount;
+    totals.goBytes += go.bytes;
+    ++totals.goFiles;
+  }
+  return ok;
+}
+
+bool WriteText(const fs::path& path, std::string_view text) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+// The previous month: a few small files that a reader must not pick up.
+bool WriteOldMonth(const fs::path& out, uint64_t seed) {
+  const fs::path liveDir = out / "LIVE_cache" / kOldMonth;
+  const fs::path goDir = out / "_cache" / kOldMonth;
+  Totals ignored;
+  int index = 0;
+  for (const auto& [name, style] :
+       {Named{"go", Style::kGo}, Named{"node", Style::kNode},
+        Named{"tool-retired", Style::kRust}}) {
+    Package p;
+    p.name = name;
+    p.style = style;
+    p.assets = 12;
+    p.index = index;
+    if (!WritePackage(p, liveDir, goDir, gen::SeedFor(seed, 1000000 + index++),
+                      ignored)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: gen S|M|L|tiny|huge OUTDIR\n");
+    return 2;
+  }
+  const std::string_view sizeName = argv[1];
+  const Sizes* size = nullptr;
+  for (const Sizes& s : kSizes) {
+    if (s.name == sizeName) size = &s;
+  }
+  if (!size) {
+    std::fprintf(stderr, "gen: unknown size %s (S, M, L, tiny or huge)\n",
+                 argv[1]);
+    return 2;
+  }
+  const fs::path out = argv[2];
+  const fs::path liveDir = out / "LIVE_cache" / kMonth;
+  const fs::path goDir = out / "_cache" / kMonth;
+  std::error_code ec;
+  for (const fs::path& dir : {liveDir, goDir, out / "LIVE_cache" / kOldMonth,
+                              out / "_cache" / kOldMonth}) {
+    fs::create_directories(dir, ec);
+    if (ec) {
+      std::fprintf(stderr, "gen: cannot create %s: %s\n", dir.c_str(),
+                   ec.message().c_str());
+      return 1;
+    }
+  }
+
+  const uint64_t seed =
+      gen::SeedFor(0x72656c6561736564ULL, static_cast<uint64_t>(size - kSizes));
+  Rng rng{seed};
+  const std::vector<Package> pkgs = MakePackages(*size, rng);
+  Totals totals;
+  for (const Package& p : pkgs) {
+    if (!WritePackage(p, liveDir, goDir, gen::SeedFor(seed, p.index), totals)) {
+      std::fprintf(stderr, "gen: writing %s failed\n", p.name.c_str());
+      return 1;
+    }
+    // The LIVE writer leaves a stamp beside some files; readers skip it.
+    if (p.index < 3 && p.onLive &&
+        !WriteText(liveDir / (p.name + ".updated.txt"), "1772323200\n")) {
+      return 1;
+    }
+  }
+  if (!WriteOldMonth(out, seed)) {
+    std::fprintf(stderr, "gen: writing the previous month failed\n");
+    return 1;
+  }
+  std::fprintf(stderr,
+               "gen %s: LIVE %d files, %lld entries, %.1f MB; "
+               "Go %d files, %lld entries, %.1f MB\n",
+               argv[1], totals.liveFiles,
+               static_cast<long long>(totals.liveEntries),
+               static_cast<double>(totals.liveBytes) / 1e6, totals.goFiles,
+               static_cast<long long>(totals.goEntries),
+               static_cast<double>(totals.goBytes) / 1e6);
+  return 0;
+}

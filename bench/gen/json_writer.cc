@@ -1,0 +1,156 @@
+#include "bench/gen/json_writer.h"
+
+namespace gen {
+
+namespace {
+
+void AppendUtf16Escape(std::string& out, uint32_t unit) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    out.push_back(kDigits[(unit >> shift) & 0xf]);
+  }
+}
+
+}  // namespace
+
+void AppendString(std::string& out, std::string_view s, bool escapeSlash,
+                  bool escapeNonAscii) {
+  out.push_back('"');
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x20) {
+      AppendUtf16Escape(out, c);
+    } else if (c == '/' && escapeSlash) {
+      out += "\\/";
+    } else if (c >= 0x80 && escapeNonAscii) {
+      const int len = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2;
+      uint32_t cp = c & (0x7f >> len);
+      for (int k = 1; k < len && i + k < s.size(); ++k) {
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+      }
+      i += len - 1;
+      if (cp >= 0x10000) {
+        cp -= 0x10000;
+        AppendUtf16Escape(out, 0xd800 + (cp >> 10));
+        AppendUtf16Escape(out, 0xdc00 + (cp & 0x3ff));
+      } else {
+        AppendUtf16Escape(out, cp);
+      }
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  out.push_back('"');
+}
+
+void AppendLiveEntry(std::string& out, const Entry& e, bool first) {
+  out += first ? "\n    {" : ",\n    {";
+  auto key = [&out](std::string_view k, bool firstKey = false) {
+    out += firstKey ? "\n      \"" : ",\n      \"";
+    out += k;
+    out += "\": ";
+  };
+  key("name", true);
+  AppendString(out, e.name);
+  key("version");
+  AppendString(out, e.version);
+  if (!e.filename.empty()) {
+    key("_filename");
+    AppendString(out, e.filename);
+  }
+  if (e.ltsKey) {
+    key("lts");
+    out += e.lts ? "true" : "false";
+  }
+  key("channel");
+  AppendString(out, e.channel);
+  if (!e.date.empty()) {
+    key("date");
+    AppendString(out, e.date);
+  }
+  key("os");
+  AppendString(out, e.os);
+  key("arch");
+  AppendString(out, e.arch);
+  key("libc");
+  AppendString(out, e.libc);
+  key("ext");
+  AppendString(out, e.ext);
+  key("download");
+  AppendString(out, e.download, e.escapeSlash);
+  if (!e.notes.empty()) {
+    key("notes");
+    AppendString(out, e.notes);
+  }
+  out += "\n    }";
+}
+
+void AppendGoEntry(std::string& out, const Entry& e, EmptyLibc emptyLibc,
+                   bool first) {
+  if (!first) out.push_back(',');
+  out += "{";
+  bool firstKey = true;
+  auto key = [&](std::string_view k) {
+    if (!firstKey) out.push_back(',');
+    firstKey = false;
+    out.push_back('"');
+    out += k;
+    out += "\":";
+  };
+  auto text = [&](std::string_view k, std::string_view v, bool slash = false) {
+    key(k);
+    AppendString(out, v, slash, e.escapeNonAscii);
+  };
+  if (e.writeName) text("name", e.name);
+  if (!e.filename.empty()) text("_filename", e.filename);
+  text("version", e.version);
+  text("channel", e.channel);
+  text("os", e.os);
+  text("arch", e.arch);
+  if (!e.libc.empty() || emptyLibc == EmptyLibc::kEmptyString) {
+    text("libc", e.libc);
+  } else if (emptyLibc == EmptyLibc::kNull) {
+    key("libc");
+    out += "null";
+  }
+  text("ext", e.ext);
+  text("download", e.download, e.escapeSlash);
+  if (e.size >= 0) {
+    key("size");
+    out += std::to_string(e.size);
+  }
+  if (!e.hash.empty()) {
+    text("hash", e.hash);
+  }
+  if (!e.notes.empty()) text("notes", e.notes);
+  out.push_back('}');
+}
+
+bool FileWriter::Open(const std::filesystem::path& path) {
+  file = std::fopen(path.c_str(), "wb");
+  ok = file != nullptr;
+  if (!ok) std::fprintf(stderr, "gen: cannot create %s\n", path.c_str());
+  return ok;
+}
+
+void FileWriter::Flush() {
+  if (file && !buf.empty() &&
+      std::fwrite(buf.data(), 1, buf.size(), file) != buf.size()) {
+    ok = false;
+  }
+  bytes += static_cast<int64_t>(buf.size());
+  buf.clear();
+}
+
+bool FileWriter::Close() {
+  Flush();
+  if (file && std::fclose(file) != 0) ok = false;
+  file = nullptr;
+  return ok;
+}
+
+}  // namespace gen
