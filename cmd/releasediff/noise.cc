@@ -2,11 +2,48 @@
 
 #include "cmd/releasediff/lower_scratch.h"
 #include "internal/classify/classify.h"
+#include "internal/text/literal_match.h"
 
 namespace {
 
-bool contains(std::string_view s, std::string_view part) {
-  return s.find(part) != std::string_view::npos;
+using text::HasAt;
+
+// Contains -src-, _src., .src., -docs-, -rocm or -jetpack; and whether it
+// contains a "." and -linux-. One pass over the name.
+struct partsFound {
+  bool noise = false;
+  bool dot = false;
+  bool linux = false;
+};
+
+partsFound scanParts(std::string_view n) {
+  partsFound found;
+  for (std::size_t i = 0; i < n.size(); ++i) {
+    switch (n[i]) {
+      case '-':
+        if (HasAt(n, i, "-src-") || HasAt(n, i, "-docs-") ||
+            HasAt(n, i, "-rocm") || HasAt(n, i, "-jetpack")) {
+          found.noise = true;
+          return found;
+        }
+        found.linux = found.linux || HasAt(n, i, "-linux-");
+        break;
+      case '_':
+        if (HasAt(n, i, "_src.")) {
+          found.noise = true;
+          return found;
+        }
+        break;
+      case '.':
+        found.dot = true;
+        if (HasAt(n, i, ".src.")) {
+          found.noise = true;
+          return found;
+        }
+        break;
+    }
+  }
+  return found;
 }
 
 }  // namespace
@@ -15,16 +52,10 @@ bool isLiveNoise(std::string_view name) {
   // Hot: lowered once; an ASCII name of ordinary length stays on the stack.
   lowerScratch scratch;
   const std::string_view n = lowerInto(name, scratch);
-  if (classify::IsMetaAssetLowered(n)) return true;
-  if (n.ends_with(".deb") || n.ends_with(".rpm") || n.ends_with(".gpg")) {
-    return true;
-  }
-  if (contains(n, "-src-") || contains(n, "_src.") || contains(n, ".src.") ||
-      n.starts_with("src-")) {
-    return true;
-  }
-  if (contains(n, "-docs-")) return true;
-  if (!contains(n, ".")) return true;
-  if (contains(n, "-rocm") || contains(n, "-jetpack")) return true;
-  return n.starts_with("fish-") && contains(n, "-linux-");
+  if (text::EndsWithAny(n, ".deb", ".rpm", ".gpg")) return true;
+  if (text::StartsWith(n, "src-")) return true;
+  const partsFound parts = scanParts(n);
+  if (parts.noise || !parts.dot) return true;
+  if (text::StartsWith(n, "fish-") && parts.linux) return true;
+  return classify::IsMetaAssetLowered(n);
 }
