@@ -23,7 +23,7 @@ packageDiff pkg(bool goMissing, bool liveMissing, strings onlyLive,
                 strings onlyGo, std::vector<fieldDiff> fields,
                 strings versionsLive = {}, strings versionsGo = {}) {
   packageDiff d;
-  d.Name = "p";
+  d.Name = std::string("p");  // assigning a literal trips a GCC 12 warning
   d.GoMissing = goMissing;
   d.LiveMissing = liveMissing;
   d.OnlyInLive = std::move(onlyLive);

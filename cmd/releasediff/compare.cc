@@ -10,6 +10,7 @@
 #include "cmd/releasediff/identity.h"
 #include "cmd/releasediff/noise.h"
 #include "internal/lexver/lexver.h"
+#include "internal/text/literal_match.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ struct versionTable {
     const std::uint64_t h = hashBytes(v);
     const auto pos = static_cast<std::uint32_t>(raw.size());
     const std::uint32_t found = rawIndex.findOrInsert(
-        h, pos, rawHashes, [&](std::uint32_t p) { return raw[p] == v; });
+        h, pos, rawHashes,
+        [&](std::uint32_t p) { return text::SameBytes(raw[p], v); });
     if (found != pos) return rawToId[found];
     raw.push_back(v);
     rawHashes.push_back(h);
@@ -67,18 +69,39 @@ struct versionTable {
   }
 };
 
+// The distinct effective names of one package, shared by both sides, each
+// hashed once and judged noise once however often the two files list it.
+struct nameTable {
+  std::vector<std::string_view> names;
+  std::vector<std::uint64_t> hashes;
+  std::vector<bool> noise;
+  hashing::slotIndex index;
+
+  template <class Filter>
+  std::uint32_t idOf(std::string_view name, Filter filter) {
+    const std::uint64_t h = hashBytes(name);
+    const auto id = static_cast<std::uint32_t>(names.size());
+    const std::uint32_t found = index.findOrInsert(
+        h, id, hashes,
+        [&](std::uint32_t p) { return text::SameBytes(names[p], name); });
+    if (found != id) return found;
+    names.push_back(name);
+    hashes.push_back(h);
+    noise.push_back(!filter(name));
+    return id;
+  }
+};
+
 // One asset of one side as the comparison sees it.
 struct assetRef {
-  std::string_view name;  // effective name
-  std::uint64_t nameHash;
+  std::uint32_t nameId;
   std::uint32_t versionId;
-  bool noise;
 };
 
 // What collectVersionFiles gathers from one file: every asset with its
 // identity, and the sorted ids of the versions that list a non-noise asset.
 // The per-version name sets are held implicitly: the names of version v are
-// the non-noise assets whose versionId is v.
+// those of the non-noise assets whose versionId is v.
 struct sideFiles {
   std::vector<assetRef> assets;
   std::vector<std::uint32_t> versions;
@@ -96,7 +119,7 @@ void sortVersions(std::vector<std::uint32_t>& ids, versionTable& table) {
 
 template <class Filter>
 sideFiles collectVersionFiles(const cacheEntry& ce, Filter filter,
-                              versionTable& table) {
+                              versionTable& versions, nameTable& names) {
   sideFiles side;
   side.assets.reserve(ce.Releases.size());
   std::vector<bool> listed;
@@ -105,18 +128,17 @@ sideFiles collectVersionFiles(const cacheEntry& ce, Filter filter,
   bool haveLast = false;
   for (const cacheRelease& r : ce.Releases) {
     assetRef a;
-    a.name = effectiveName(r.Name, r.Filename, r.Download);
-    a.nameHash = hashBytes(a.name);
+    a.nameId =
+        names.idOf(effectiveName(r.Name, r.Filename, r.Download), filter);
     // Neighbouring assets mostly share their version text.
-    if (!haveLast || r.Version != lastRaw) {
-      lastId = table.idOfRaw(r.Version);
+    if (!haveLast || !text::SameBytes(r.Version, lastRaw)) {
+      lastId = versions.idOfRaw(r.Version);
       lastRaw = r.Version;
       haveLast = true;
     }
     a.versionId = lastId;
-    a.noise = !filter(a.name);
-    if (!a.noise) {
-      if (listed.size() <= a.versionId) listed.resize(table.text.size());
+    if (!names.noise[a.nameId]) {
+      if (listed.size() <= a.versionId) listed.resize(versions.text.size());
       if (!listed[a.versionId]) {
         listed[a.versionId] = true;
         side.versions.push_back(a.versionId);
@@ -124,7 +146,7 @@ sideFiles collectVersionFiles(const cacheEntry& ce, Filter filter,
     }
     side.assets.push_back(a);
   }
-  sortVersions(side.versions, table);
+  sortVersions(side.versions, versions);
   return side;
 }
 
@@ -138,21 +160,25 @@ std::vector<std::string> versionTexts(const std::vector<std::uint32_t>& ids,
   return out;
 }
 
-// The names of the non-noise assets whose version is in scope.
-hashing::stringSet scopedNames(const sideFiles& side,
-                               const std::vector<bool>& inScope) {
-  hashing::stringSet names(side.assets.size());
+constexpr std::uint8_t kInLive = 1;
+constexpr std::uint8_t kInGo = 2;
+
+// Marks, per name id, the sides whose scope lists the name (non-noise).
+void markScoped(const sideFiles& side, const std::vector<bool>& inScope,
+                const nameTable& names, std::uint8_t bit,
+                std::vector<std::uint8_t>& marks) {
   for (const assetRef& a : side.assets) {
-    if (!a.noise && inScope[a.versionId]) names.insert(a.name, a.nameHash);
+    if (inScope[a.versionId] && !names.noise[a.nameId]) marks[a.nameId] |= bit;
   }
-  return names;
 }
 
-std::vector<std::string> sortedDifference(const hashing::stringSet& a,
-                                          const hashing::stringSet& b) {
+// The names marked with exactly `bit`, sorted byte-wise.
+std::vector<std::string> onlyIn(std::uint8_t bit,
+                                const std::vector<std::uint8_t>& marks,
+                                const nameTable& names) {
   std::vector<std::string_view> only;
-  for (std::size_t i = 0; i < a.items.size(); ++i) {
-    if (!b.contains(a.items[i], a.hashes[i])) only.push_back(a.items[i]);
+  for (std::size_t id = 0; id < marks.size(); ++id) {
+    if (marks[id] == bit) only.push_back(names.names[id]);
   }
   std::sort(only.begin(), only.end());
   return std::vector<std::string>(only.begin(), only.end());
@@ -171,39 +197,41 @@ void judgeFields(const cacheRelease& l, const cacheRelease& g,
   // libc, os.
   if (!equivOS(l.OS, g.OS)) add(4, "os", l.OS, g.OS);
   if (!equivArch(l.Arch, g.Arch)) add(0, "arch", l.Arch, g.Arch);
-  if (l.Libc != g.Libc) add(3, "libc", l.Libc, g.Libc);
+  if (!text::SameBytes(l.Libc, g.Libc)) add(3, "libc", l.Libc, g.Libc);
   if (!equivExt(l.Ext, g.Ext)) add(2, "ext", l.Ext, g.Ext);
-  if (l.Channel != g.Channel) add(1, "channel", l.Channel, g.Channel);
+  if (!text::SameBytes(l.Channel, g.Channel)) {
+    add(1, "channel", l.Channel, g.Channel);
+  }
+}
+
+// The assetKey of an asset as one integer: its version id and name id.
+std::uint64_t keyOf(const assetRef& a) {
+  return static_cast<std::uint64_t>(a.versionId) << 32 | a.nameId;
 }
 
 std::vector<fieldDiff> compareFields(const cacheEntry& live,
                                      const sideFiles& liveSide,
                                      const cacheEntry& goCache,
-                                     const sideFiles& goSide) {
-  // liveByKey: (version, name) to the last LIVE asset with that key.
+                                     const sideFiles& goSide,
+                                     const nameTable& names) {
+  // liveByKey: each key to the last LIVE asset listed under it.
   const std::size_t n = liveSide.assets.size();
-  std::vector<std::uint64_t> keyHashes;
+  std::vector<std::uint64_t> keys, keyHashes;
+  std::vector<std::uint32_t> keyAsset;
+  keys.reserve(n);
   keyHashes.reserve(n);
-  std::vector<std::uint32_t> keyAsset;  // LIVE asset index per key
   keyAsset.reserve(n);
   hashing::slotIndex liveByKey(n);
-  auto keyHash = [](const assetRef& a) {
-    return hashing::combine(a.nameHash, a.versionId);
-  };
-  auto sameKey = [](const assetRef& a, const assetRef& b) {
-    return a.versionId == b.versionId && a.name == b.name;
-  };
   for (std::uint32_t i = 0; i < n; ++i) {
-    const assetRef& a = liveSide.assets[i];
-    const auto pos = static_cast<std::uint32_t>(keyAsset.size());
-    const std::uint64_t h = keyHash(a);
-    const std::uint32_t found =
-        liveByKey.findOrInsert(h, pos, keyHashes, [&](std::uint32_t p) {
-          return sameKey(liveSide.assets[keyAsset[p]], a);
-        });
+    const std::uint64_t key = keyOf(liveSide.assets[i]);
+    const std::uint64_t h = hashing::mixKey(key);
+    const auto pos = static_cast<std::uint32_t>(keys.size());
+    const std::uint32_t found = liveByKey.findOrInsert(
+        h, pos, keyHashes, [&](std::uint32_t p) { return keys[p] == key; });
     if (found == pos) {
-      keyAsset.push_back(i);
+      keys.push_back(key);
       keyHashes.push_back(h);
+      keyAsset.push_back(i);
     } else {
       keyAsset[found] = i;  // a later LIVE entry replaces the earlier one
     }
@@ -211,14 +239,12 @@ std::vector<fieldDiff> compareFields(const cacheEntry& live,
 
   std::vector<fieldDiff> byField[5];
   for (std::size_t j = 0; j < goSide.assets.size(); ++j) {
-    const assetRef& g = goSide.assets[j];
-    const std::int64_t found =
-        liveByKey.find(keyHash(g), keyHashes, [&](std::uint32_t p) {
-          return sameKey(liveSide.assets[keyAsset[p]], g);
-        });
+    const std::uint64_t key = keyOf(goSide.assets[j]);
+    const std::int64_t found = liveByKey.find(
+        hashing::mixKey(key), [&](std::uint32_t p) { return keys[p] == key; });
     if (found < 0) continue;
-    judgeFields(live.Releases[keyAsset[found]], goCache.Releases[j], g.name,
-                byField);
+    judgeFields(live.Releases[keyAsset[found]], goCache.Releases[j],
+                names.names[goSide.assets[j].nameId], byField);
   }
 
   std::vector<fieldDiff> out;
@@ -264,14 +290,15 @@ packageDiff compareEntries(const std::string& pkg,
 
   versionTable table;
   table.normVersion = normalizeVersionFunc(pkg);
+  nameTable names;
   sideFiles liveSide, goSide;
   if (live) {
-    liveSide = collectVersionFiles(*live, notNoise, table);
+    liveSide = collectVersionFiles(*live, notNoise, table, names);
     d.VersionsLive = versionTexts(liveSide.versions, table);
     d.LiveCount = static_cast<std::int64_t>(live->Releases.size());
   }
   if (goCache) {
-    goSide = collectVersionFiles(*goCache, notNoise, table);
+    goSide = collectVersionFiles(*goCache, notNoise, table, names);
     d.VersionsGo = versionTexts(goSide.versions, table);
     d.GoCount = static_cast<std::int64_t>(goCache->Releases.size());
   }
@@ -299,13 +326,15 @@ packageDiff compareEntries(const std::string& pkg,
     goScope.assign(ids, true);
   }
 
-  const hashing::stringSet liveFiles = scopedNames(liveSide, liveScope);
-  const hashing::stringSet goFiles = scopedNames(goSide, goScope);
-  d.OnlyInLive = sortedDifference(liveFiles, goFiles);
-  d.OnlyInGo = sortedDifference(goFiles, liveFiles);
+  // liveFiles and goFiles, as marks per name.
+  std::vector<std::uint8_t> marks(names.names.size(), 0);
+  markScoped(liveSide, liveScope, names, kInLive, marks);
+  markScoped(goSide, goScope, names, kInGo, marks);
+  d.OnlyInLive = onlyIn(kInLive, marks, names);
+  d.OnlyInGo = onlyIn(kInGo, marks, names);
 
   if (live && goCache) {
-    d.FieldDiffs = compareFields(*live, liveSide, *goCache, goSide);
+    d.FieldDiffs = compareFields(*live, liveSide, *goCache, goSide, names);
   }
   return d;
 }

@@ -1,77 +1,68 @@
 #include "cmd/releasediff/equiv.h"
 
-#include <span>
-
 #include "cmd/releasediff/lower_scratch.h"
+#include "internal/text/literal_match.h"
 
 namespace {
 
-struct alias {
-  std::string_view variant;
-  std::string_view canonical;
-};
+using text::EqualsAny;
+using text::SameBytes;
 
-constexpr alias kOSAliases[] = {
-    {"darwin", "darwin"}, {"macos", "darwin"},    {"mac", "darwin"},
-    {"osx", "darwin"},    {"windows", "windows"}, {"win", "windows"},
-};
-
-constexpr alias kArchAliases[] = {
-    {"386", "x86"},       {"x86", "x86"},       {"i386", "x86"},
-    {"i686", "x86"},      {"x64", "x86_64"},    {"amd64", "x86_64"},
-    {"x86_64", "x86_64"}, {"arm64", "aarch64"}, {"aarch64", "aarch64"},
-    {"armv6", "armv6"},   {"armv6l", "armv6"},  {"armv7", "armv7"},
-    {"armv7l", "armv7"},
-};
-
-// The lowered value mapped through `aliases`; a view into `scratch` or into
-// the table, so judging equivalence allocates nothing for short ASCII.
-std::string_view canonicalInto(std::string_view s,
-                               std::span<const alias> aliases,
-                               lowerScratch& scratch) {
-  const std::string_view lowered = lowerInto(s, scratch);
-  for (const alias& a : aliases) {
-    if (lowered == a.variant) return a.canonical;
-  }
+// The known variants of a lower-cased value, mapped to one spelling.
+std::string_view osAlias(std::string_view lowered) {
+  if (EqualsAny(lowered, "darwin", "macos", "mac", "osx")) return "darwin";
+  if (EqualsAny(lowered, "windows", "win")) return "windows";
   return lowered;
 }
 
-bool equivBy(std::string_view a, std::string_view b,
-             std::span<const alias> aliases) {
-  if (a == b) return true;
+std::string_view archAlias(std::string_view lowered) {
+  if (EqualsAny(lowered, "386", "x86", "i386", "i686")) return "x86";
+  if (EqualsAny(lowered, "x64", "amd64", "x86_64")) return "x86_64";
+  if (EqualsAny(lowered, "arm64", "aarch64")) return "aarch64";
+  if (EqualsAny(lowered, "armv6", "armv6l")) return "armv6";
+  if (EqualsAny(lowered, "armv7", "armv7l")) return "armv7";
+  return lowered;
+}
+
+using aliasFn = std::string_view (*)(std::string_view);
+
+// Hot: once per matched asset. Byte-identical values need no lowering, and
+// short ASCII values are lowered on the stack.
+bool equivBy(std::string_view a, std::string_view b, aliasFn alias) {
+  if (SameBytes(a, b)) return true;
   lowerScratch scratchA;
   lowerScratch scratchB;
-  return canonicalInto(a, aliases, scratchA) ==
-         canonicalInto(b, aliases, scratchB);
+  return SameBytes(alias(lowerInto(a, scratchA)),
+                   alias(lowerInto(b, scratchB)));
 }
 
 std::string_view canonicalExtView(std::string_view s) {
   if (s.starts_with('.')) s.remove_prefix(1);
-  return s == "tgz" ? std::string_view("tar.gz") : s;
+  return SameBytes(s, "tgz") ? std::string_view("tar.gz") : s;
 }
 
 }  // namespace
 
 bool equivOS(std::string_view a, std::string_view b) {
-  return equivBy(a, b, kOSAliases);
+  return equivBy(a, b, osAlias);
 }
 
 bool equivArch(std::string_view a, std::string_view b) {
-  return equivBy(a, b, kArchAliases);
+  return equivBy(a, b, archAlias);
 }
 
 bool equivExt(std::string_view a, std::string_view b) {
-  return a == b || canonicalExtView(a) == canonicalExtView(b);
+  return SameBytes(a, b) || SameBytes(canonicalExtView(a), canonicalExtView(b));
 }
 
 std::string canonicalOS(std::string_view s) {
   lowerScratch scratch;
-  return std::string(canonicalInto(s, kOSAliases, scratch));
+  return std::string(osAlias(lowerInto(s, scratch)));
 }
 
 std::string canonicalArch(std::string_view s) {
   lowerScratch scratch;
-  return std::string(canonicalInto(s, kArchAliases, scratch));
+  return std::string(archAlias(lowerInto(s, scratch)));
 }
 
 std::string canonicalExt(std::string_view s) {

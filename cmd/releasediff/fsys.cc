@@ -65,8 +65,8 @@ std::optional<std::vector<dirEntry>> listDirectory(const std::string& dir) {
   return entries;
 }
 
-std::optional<std::vector<char>> readRegularFile(const std::string& path,
-                                                 std::size_t padding) {
+std::optional<byteBuffer> readRegularFile(const std::string& path,
+                                          std::size_t padding) {
   // Look before opening: opening a FIFO would wait for a writer, and a
   // device such as /dev/zero never ends.
   struct stat st;
@@ -84,7 +84,7 @@ std::optional<std::vector<char>> readRegularFile(const std::string& path,
   // The padding doubles as room for the read that sees the end.
   const std::size_t guess =
       st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-  std::vector<char> data(guess + std::max<std::size_t>(padding, 1));
+  byteBuffer data(guess + std::max<std::size_t>(padding, 1));
   std::size_t used = 0;
   for (;;) {
     if (used == data.size()) data.resize(data.size() * 2);

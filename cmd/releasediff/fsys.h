@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "cmd/releasediff/records.h"
+
 struct dirEntry {
   std::string name;
   bool isDir = false;  // by the entry's own type; links are not followed
@@ -20,7 +22,7 @@ std::optional<std::vector<dirEntry>> listDirectory(const std::string& dir);
 // The whole content of `path` followed by `padding` zero bytes, or nullopt
 // when it cannot be read. Only a regular file (after following links) is
 // read; a directory, FIFO, socket or device is never opened for reading.
-std::optional<std::vector<char>> readRegularFile(const std::string& path,
-                                                 std::size_t padding);
+std::optional<byteBuffer> readRegularFile(const std::string& path,
+                                          std::size_t padding);
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_FSYS_H_

@@ -111,7 +111,7 @@ TEST(ListDirectoryTest, FailsOnUnreadableDirectory) {
   EXPECT_FALSE(listDirectory(tmp.sub("locked")).has_value());
 }
 
-std::string bytesOf(const std::vector<char>& v) {
+std::string bytesOf(const byteBuffer& v) {
   return std::string(v.begin(), v.end());
 }
 

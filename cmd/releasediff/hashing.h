@@ -55,50 +55,62 @@ inline std::uint64_t hashBytes(std::string_view s) {
   return mix(a ^ k1 ^ h, b ^ k0 ^ n);
 }
 
-inline std::uint64_t combine(std::uint64_t h, std::uint64_t v) {
-  return mix(h ^ 0x8ebc6af09c88c6e3ULL, v ^ 0x589965cc75374cc3ULL);
+// A well-spread hash of an integer key.
+inline std::uint64_t mixKey(std::uint64_t v) {
+  return mix(v ^ 0x8ebc6af09c88c6e3ULL, 0x589965cc75374cc3ULL);
 }
 
 // Open-addressing index from a 64-bit hash to positions in the caller's own
-// array of items; the caller decides when two items are the same key. Slots
-// hold position + 1, 0 meaning empty. Linear probing, power-of-two size,
-// kept at most half full.
+// array of items; the caller decides when two items are the same key. A slot
+// holds position + 1 (0 meaning empty) beside the upper half of the item's
+// hash, so a probe rarely touches an item that is not the one sought.
+// Linear probing, power-of-two size, kept at most half full.
 class slotIndex {
  public:
   explicit slotIndex(std::size_t expected = 0) { rebuildFor(expected); }
 
   // The position of the item with hash `h` that `same(pos)` accepts, or
-  // inserts `newPos` and returns it when none does.
+  // inserts `newPos` and returns it when none does. `hashes` holds the hash
+  // of every item inserted so far, by position.
   template <class Same>
   std::uint32_t findOrInsert(std::uint64_t h, std::uint32_t newPos,
                              const std::vector<std::uint64_t>& hashes,
                              Same same) {
     if ((used_ + 1) * 2 > slots_.size()) grow(hashes);
+    const std::uint64_t tag = h >> 32 << 32;
     std::size_t i = h & mask_;
     while (slots_[i] != 0) {
-      const std::uint32_t pos = slots_[i] - 1;
-      if (hashes[pos] == h && same(pos)) return pos;
+      const std::uint64_t slot = slots_[i];
+      if ((slot & kTagMask) == tag) {
+        const auto pos = static_cast<std::uint32_t>(slot) - 1;
+        if (same(pos)) return pos;
+      }
       i = (i + 1) & mask_;
     }
-    slots_[i] = newPos + 1;
+    slots_[i] = tag | (static_cast<std::uint64_t>(newPos) + 1);
     ++used_;
     return newPos;
   }
 
   // The position of an item with hash `h` that `same(pos)` accepts, or -1.
   template <class Same>
-  std::int64_t find(std::uint64_t h, const std::vector<std::uint64_t>& hashes,
-                    Same same) const {
+  std::int64_t find(std::uint64_t h, Same same) const {
+    const std::uint64_t tag = h >> 32 << 32;
     std::size_t i = h & mask_;
     while (slots_[i] != 0) {
-      const std::uint32_t pos = slots_[i] - 1;
-      if (hashes[pos] == h && same(pos)) return pos;
+      const std::uint64_t slot = slots_[i];
+      if ((slot & kTagMask) == tag) {
+        const auto pos = static_cast<std::uint32_t>(slot) - 1;
+        if (same(pos)) return pos;
+      }
       i = (i + 1) & mask_;
     }
     return -1;
   }
 
  private:
+  static constexpr std::uint64_t kTagMask = ~0ULL << 32;
+
   void rebuildFor(std::size_t count) {
     std::size_t size = 16;
     while (size < count * 2 + 2) size *= 2;
@@ -107,18 +119,18 @@ class slotIndex {
   }
 
   void grow(const std::vector<std::uint64_t>& hashes) {
-    std::vector<std::uint32_t> old;
+    std::vector<std::uint64_t> old;
     old.swap(slots_);
     rebuildFor(old.size());
-    for (std::uint32_t slot : old) {
+    for (std::uint64_t slot : old) {
       if (slot == 0) continue;
-      std::size_t i = hashes[slot - 1] & mask_;
+      std::size_t i = hashes[static_cast<std::uint32_t>(slot) - 1] & mask_;
       while (slots_[i] != 0) i = (i + 1) & mask_;
       slots_[i] = slot;
     }
   }
 
-  std::vector<std::uint32_t> slots_;
+  std::vector<std::uint64_t> slots_;
   std::size_t mask_ = 0;
   std::size_t used_ = 0;
 };
@@ -149,8 +161,7 @@ struct stringSet {
   bool insert(std::string_view s) { return insert(s, hashBytes(s)); }
 
   bool contains(std::string_view s, std::uint64_t h) const {
-    return index.find(h, hashes,
-                      [&](std::uint32_t p) { return items[p] == s; }) >= 0;
+    return index.find(h, [&](std::uint32_t p) { return items[p] == s; }) >= 0;
   }
   bool contains(std::string_view s) const { return contains(s, hashBytes(s)); }
 

@@ -74,8 +74,26 @@ inline bool isSpace(unsigned char c) {
 inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 inline char* skipSpace(char* p) {
+  // Compact files have no white space between tokens at all.
+  if (!isSpace(static_cast<unsigned char>(*p))) return p;
+#if defined(__SSE2__)
+  // Hot: the indentation of pretty-printed files, 16 bytes per step.
+  for (;;) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i space =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+    const unsigned other =
+        ~static_cast<unsigned>(_mm_movemask_epi8(space)) & 0xFFFFu;
+    if (other != 0) return p + __builtin_ctz(other);
+    p += 16;
+  }
+#else
   while (isSpace(static_cast<unsigned char>(*p))) ++p;  // Hot: white space.
   return p;
+#endif
 }
 
 template <std::size_t N>
@@ -610,7 +628,7 @@ char* readTopObject(char* p, const char* end, readState& state) {
 
 }  // namespace
 
-std::optional<cacheEntry> decodeCacheFile(std::vector<char> bytes) {
+std::optional<cacheEntry> decodeCacheFile(byteBuffer bytes) {
   if (bytes.size() < kJsonPadding) return std::nullopt;
   const std::size_t size = bytes.size() - kJsonPadding;
   // Every scan relies on the padding being zero.
@@ -636,7 +654,7 @@ std::optional<cacheEntry> decodeCacheFile(std::vector<char> bytes) {
 }
 
 std::optional<cacheEntry> decodeCacheText(std::string_view data) {
-  std::vector<char> bytes(data.begin(), data.end());
+  byteBuffer bytes(data.begin(), data.end());
   bytes.resize(data.size() + kJsonPadding, '\0');
   return decodeCacheFile(std::move(bytes));
 }

@@ -21,7 +21,7 @@ inline constexpr std::size_t kJsonPadding = 64;
 // kJsonPadding zero bytes (not part of the data); the entry takes it over and
 // its assets view it. Returns nullopt when the file is not present under the
 // reading rules (syntax error, wrong kinds, too deep, ...).
-std::optional<cacheEntry> decodeCacheFile(std::vector<char> bytes);
+std::optional<cacheEntry> decodeCacheFile(byteBuffer bytes);
 
 // Convenience for tests and tools: copies `data` and adds the padding.
 std::optional<cacheEntry> decodeCacheText(std::string_view data);

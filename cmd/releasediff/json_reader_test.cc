@@ -577,18 +577,18 @@ TEST(DecodeCacheTest, ViewsSurviveMovesOfTheEntry) {
 
 TEST(DecodeCacheTest, PaddingContract) {
   // Too short to hold the padding: not a file this reader was given.
-  EXPECT_FALSE(decodeCacheFile(std::vector<char>(kJsonPadding - 1, '\0')));
+  EXPECT_FALSE(decodeCacheFile(byteBuffer(kJsonPadding - 1, '\0')));
   // Padding that is not zero is zeroed before reading: it neither ends the
   // string nor lets a scan run past the buffer.
   const std::string tail = "\"}" + std::string(kJsonPadding - 2, ' ');
-  std::vector<char> bytes = {'{', '"', 'x', '"', ':', '"', 'a'};
+  byteBuffer bytes = {'{', '"', 'x', '"', ':', '"', 'a'};
   bytes.insert(bytes.end(), tail.begin(), tail.end());
   EXPECT_FALSE(decodeCacheFile(bytes));
   bytes.assign({'{', '}'});
   bytes.insert(bytes.end(), kJsonPadding, ' ');
   EXPECT_TRUE(decodeCacheFile(bytes));
   // Only padding: an empty file.
-  EXPECT_FALSE(decodeCacheFile(std::vector<char>(kJsonPadding, '\0')));
+  EXPECT_FALSE(decodeCacheFile(byteBuffer(kJsonPadding, '\0')));
 }
 
 std::string readBytes(const std::filesystem::path& path) {

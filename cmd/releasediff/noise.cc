@@ -18,31 +18,37 @@ struct partsFound {
 
 partsFound scanParts(std::string_view n) {
   partsFound found;
-  for (std::size_t i = 0; i < n.size(); ++i) {
-    switch (n[i]) {
-      case '-':
-        if (HasAt(n, i, "-src-") || HasAt(n, i, "-docs-") ||
-            HasAt(n, i, "-rocm") || HasAt(n, i, "-jetpack")) {
-          found.noise = true;
-          return found;
+  found.noise = text::AnyAtBytes(
+      n,
+      [n, &found](std::size_t i) {
+        switch (n[i]) {
+          case '-':
+            // Dispatch on the byte after the hyphen: one pattern each.
+            switch (i + 1 < n.size() ? n[i + 1] : '\0') {
+              case 's':
+                return HasAt(n, i, "-src-");
+              case 'd':
+                return HasAt(n, i, "-docs-");
+              case 'r':
+                return HasAt(n, i, "-rocm");
+              case 'j':
+                return HasAt(n, i, "-jetpack");
+              case 'l':
+                found.linux = found.linux || HasAt(n, i, "-linux-");
+                return false;
+              default:
+                return false;
+            }
+          case '_':
+            return HasAt(n, i, "_src.");
+          case '.':
+            found.dot = true;
+            return HasAt(n, i, ".src.");
+          default:
+            return false;
         }
-        found.linux = found.linux || HasAt(n, i, "-linux-");
-        break;
-      case '_':
-        if (HasAt(n, i, "_src.")) {
-          found.noise = true;
-          return found;
-        }
-        break;
-      case '.':
-        found.dot = true;
-        if (HasAt(n, i, ".src.")) {
-          found.noise = true;
-          return found;
-        }
-        break;
-    }
-  }
+      },
+      '-', '_', '.');
   return found;
 }
 

@@ -5,9 +5,35 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+// An allocator that leaves new elements uninitialised, so that a buffer a
+// file is read into is not first cleared.
+template <class T>
+struct uninitializedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = uninitializedAllocator<U>;
+  };
+  uninitializedAllocator() = default;
+  template <class U>
+  uninitializedAllocator(const uninitializedAllocator<U>&) {}
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0) {
+      ::new (static_cast<void*>(p)) U;
+    } else {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  }
+};
+
+// The bytes of one cache file.
+using byteBuffer = std::vector<char, uninitializedAllocator<char>>;
 
 // One release asset. The fields view text owned by the cacheEntry that
 // holds the asset, so an asset never outlives its entry.
@@ -28,7 +54,7 @@ struct cacheRelease {
 // decoded); moving either keeps the addresses of their bytes.
 struct cacheEntry {
   std::vector<cacheRelease> Releases;
-  std::vector<char> buffer;
+  byteBuffer buffer;
   std::deque<std::string> decoded;
 
   cacheEntry() = default;
