@@ -43,7 +43,8 @@ std::string wantLog(int packages) {
 }
 
 struct goldenCase {
-  std::string name;  // test name and golden file stem
+  std::string name;    // test name
+  std::string golden;  // file under testdata/examples/
   std::vector<std::string> args;
   int packages;
 };
@@ -59,18 +60,26 @@ TEST_P(ExamplesGoldenTest, MatchesGoldenFile) {
   EXPECT_EQ(r.status, 0);
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(maskLogLines(r.err), wantLog(c.packages));
-  EXPECT_EQ(r.out, readGolden(c.name + ".txt"));
+  EXPECT_EQ(r.out, readGolden(c.golden));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Reports, ExamplesGoldenTest,
-    testing::Values(goldenCase{"summary", {"-summary"}, 10},
-                    goldenCase{"details", {}, 10},
-                    goldenCase{"diffs", {"-diffs"}, 10},
-                    goldenCase{"latest", {"-latest"}, 10},
-                    goldenCase{"windowed", {"-windowed"}, 10},
-                    goldenCase{"latest_summary", {"-latest", "-summary"}, 10},
-                    goldenCase{"diffs_go_git", {"-diffs", "go", "git"}, 2}),
+    testing::Values(
+        goldenCase{"summary", "summary.txt", {"-summary"}, 10},
+        goldenCase{"details", "details.txt", {}, 10},
+        goldenCase{"diffs", "diffs.txt", {"-diffs"}, 10},
+        goldenCase{"latest", "latest.txt", {"-latest"}, 10},
+        goldenCase{"windowed", "windowed.txt", {"-windowed"}, 10},
+        // -latest wins over -windowed.
+        goldenCase{
+            "latest_windowed", "latest.txt", {"-latest", "-windowed"}, 10},
+        goldenCase{"latest_summary",
+                   "latest_summary.txt",
+                   {"-latest", "-summary"},
+                   10},
+        goldenCase{
+            "diffs_go_git", "diffs_go_git.txt", {"-diffs", "go", "git"}, 2}),
     [](const testing::TestParamInfo<goldenCase>& info) {
       return info.param.name;
     });
@@ -107,7 +116,7 @@ long listSize(const std::string& heading) {
 // file name of "    - FILE: live=... go=...".
 std::string sortKey(const std::string& item, bool disagreement) {
   std::string key = item.substr(std::string_view("    - ").size());
-  if (disagreement) key.resize(key.find(": live="));
+  if (disagreement) key = key.substr(0, key.find(": live="));
   return key;
 }
 
