@@ -77,9 +77,9 @@ struct nameTable {
   std::vector<bool> noise;
   hashing::slotIndex index;
 
+  // `h` is hashBytes(name).
   template <class Filter>
-  std::uint32_t idOf(std::string_view name, Filter filter) {
-    const std::uint64_t h = hashBytes(name);
+  std::uint32_t idOf(std::string_view name, std::uint64_t h, Filter filter) {
     const auto id = static_cast<std::uint32_t>(names.size());
     const std::uint32_t found = index.findOrInsert(
         h, id, hashes,
@@ -120,16 +120,28 @@ void sortVersions(std::vector<std::uint32_t>& ids, versionTable& table) {
 template <class Filter>
 sideFiles collectVersionFiles(const cacheEntry& ce, Filter filter,
                               versionTable& versions, nameTable& names) {
+  const std::size_t n = ce.Releases.size();
   sideFiles side;
-  side.assets.reserve(ce.Releases.size());
+  side.assets.reserve(n);
+  // The names and their hashes first, so that the table slot of a name can
+  // be fetched from memory a few assets before it is needed.
+  std::vector<std::string_view> assetNames(n);
+  std::vector<std::uint64_t> nameHashes(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const cacheRelease& r = ce.Releases[i];
+    assetNames[i] = effectiveName(r.Name, r.Filename, r.Download);
+    nameHashes[i] = hashBytes(assetNames[i]);
+  }
+  constexpr std::size_t kAhead = 16;
   std::vector<bool> listed;
   std::string_view lastRaw;
   std::uint32_t lastId = 0;
   bool haveLast = false;
-  for (const cacheRelease& r : ce.Releases) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const cacheRelease& r = ce.Releases[i];
+    if (i + kAhead < n) names.index.prefetch(nameHashes[i + kAhead]);
     assetRef a;
-    a.nameId =
-        names.idOf(effectiveName(r.Name, r.Filename, r.Download), filter);
+    a.nameId = names.idOf(assetNames[i], nameHashes[i], filter);
     // Neighbouring assets mostly share their version text.
     if (!haveLast || !text::SameBytes(r.Version, lastRaw)) {
       lastId = versions.idOfRaw(r.Version);

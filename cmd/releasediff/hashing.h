@@ -92,6 +92,11 @@ class slotIndex {
     return newPos;
   }
 
+  // Asks for the first slot of hash `h` to be brought into the cache.
+  void prefetch(std::uint64_t h) const {
+    __builtin_prefetch(&slots_[h & mask_]);
+  }
+
   // The position of an item with hash `h` that `same(pos)` accepts, or -1.
   template <class Same>
   std::int64_t find(std::uint64_t h, Same same) const {
