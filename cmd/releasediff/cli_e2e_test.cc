@@ -11,28 +11,6 @@ namespace {
 using testutil::runReleasediff;
 using testutil::TempDir;
 
-std::string wantHelp(const std::string& program) {
-  return "Usage of " + program +
-         ":\n"
-         "  -diffs\n"
-         "    \tonly show packages with asset differences (skip matches)\n"
-         "  -go string\n"
-         "    \tpath to Go cache directory (default \"./_cache\")\n"
-         "  -latest\n"
-         "    \tonly compare latest version in each cache\n"
-         "  -live string\n"
-         "    \tpath to Node.js LIVE_cache directory (default "
-         "\"./LIVE_cache\")\n"
-         "  -sample int\n"
-         "    \tfor each package diff, show N randomly sampled assets "
-         "(implies -windowed -diffs)\n"
-         "  -summary\n"
-         "    \tonly print summary, not per-package details\n"
-         "  -windowed\n"
-         "    \tlimit Go versions to the Node.js version range (2nd to "
-         "2nd-to-last)\n";
-}
-
 std::string describe(const std::vector<std::string>& args) {
   std::string s = "args:";
   for (const std::string& a : args) s += " [" + a + "]";
@@ -47,7 +25,8 @@ TEST(CliE2eTest, HelpRequests) {
     const auto r = runReleasediff(args, dir.path(), "./bin/releasediff");
     EXPECT_EQ(r.status, 0) << describe(args);
     EXPECT_EQ(r.out, "") << describe(args);
-    EXPECT_EQ(r.err, wantHelp("./bin/releasediff")) << describe(args);
+    EXPECT_EQ(r.err, testutil::expectedHelp("./bin/releasediff"))
+        << describe(args);
   }
 }
 
@@ -81,7 +60,7 @@ TEST(CliE2eTest, OptionErrors) {
     const auto r = runReleasediff(c.args, dir.path(), "/opt/tools/rd");
     EXPECT_EQ(r.status, 2) << describe(c.args);
     EXPECT_EQ(r.out, "") << describe(c.args);
-    EXPECT_EQ(r.err, c.line + "\n" + wantHelp("/opt/tools/rd"))
+    EXPECT_EQ(r.err, c.line + "\n" + testutil::expectedHelp("/opt/tools/rd"))
         << describe(c.args);
   }
 }

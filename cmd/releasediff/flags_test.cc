@@ -8,6 +8,8 @@
 #include <tuple>
 #include <vector>
 
+#include "cmd/releasediff/testutil.h"
+
 namespace {
 
 using args = std::vector<std::string>;
@@ -304,24 +306,8 @@ TEST(ParseArgsTest, SampleRejects) {
 
 TEST(HelpTextTest, ByteForByte) {
   EXPECT_EQ(helpText("./bin/releasediff"),
-            "Usage of ./bin/releasediff:\n"
-            "  -diffs\n"
-            "    \tonly show packages with asset differences (skip matches)\n"
-            "  -go string\n"
-            "    \tpath to Go cache directory (default \"./_cache\")\n"
-            "  -latest\n"
-            "    \tonly compare latest version in each cache\n"
-            "  -live string\n"
-            "    \tpath to Node.js LIVE_cache directory (default "
-            "\"./LIVE_cache\")\n"
-            "  -sample int\n"
-            "    \tfor each package diff, show N randomly sampled assets "
-            "(implies -windowed -diffs)\n"
-            "  -summary\n"
-            "    \tonly print summary, not per-package details\n"
-            "  -windowed\n"
-            "    \tlimit Go versions to the Node.js version range (2nd to "
-            "2nd-to-last)\n");
+            testutil::expectedHelp("./bin/releasediff"));
+  EXPECT_EQ(helpText(""), testutil::expectedHelp(""));
 }
 
 TEST(HelpTextTest, ProgramNameAsGiven) {

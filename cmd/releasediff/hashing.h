@@ -77,17 +77,9 @@ class slotIndex {
                              const std::vector<std::uint64_t>& hashes,
                              Same same) {
     if ((used_ + 1) * 2 > slots_.size()) grow(hashes);
-    const std::uint64_t tag = h >> 32 << 32;
-    std::size_t i = h & mask_;
-    while (slots_[i] != 0) {
-      const std::uint64_t slot = slots_[i];
-      if ((slot & kTagMask) == tag) {
-        const auto pos = static_cast<std::uint32_t>(slot) - 1;
-        if (same(pos)) return pos;
-      }
-      i = (i + 1) & mask_;
-    }
-    slots_[i] = tag | (static_cast<std::uint64_t>(newPos) + 1);
+    const probe found = lookUp(h, same);
+    if (found.pos >= 0) return static_cast<std::uint32_t>(found.pos);
+    slots_[found.slot] = tagOf(h) | (static_cast<std::uint64_t>(newPos) + 1);
     ++used_;
     return newPos;
   }
@@ -100,21 +92,35 @@ class slotIndex {
   // The position of an item with hash `h` that `same(pos)` accepts, or -1.
   template <class Same>
   std::int64_t find(std::uint64_t h, Same same) const {
-    const std::uint64_t tag = h >> 32 << 32;
+    return lookUp(h, same).pos;
+  }
+
+ private:
+  static constexpr std::uint64_t kTagMask = ~0ULL << 32;
+
+  static std::uint64_t tagOf(std::uint64_t h) { return h & kTagMask; }
+
+  // Where the probe for `h` stopped: the accepted item's position, or -1
+  // and the empty slot where it would go.
+  struct probe {
+    std::int64_t pos;
+    std::size_t slot;
+  };
+
+  template <class Same>
+  probe lookUp(std::uint64_t h, Same same) const {
+    const std::uint64_t tag = tagOf(h);
     std::size_t i = h & mask_;
     while (slots_[i] != 0) {
       const std::uint64_t slot = slots_[i];
       if ((slot & kTagMask) == tag) {
         const auto pos = static_cast<std::uint32_t>(slot) - 1;
-        if (same(pos)) return pos;
+        if (same(pos)) return {pos, i};
       }
       i = (i + 1) & mask_;
     }
-    return -1;
+    return {-1, i};
   }
-
- private:
-  static constexpr std::uint64_t kTagMask = ~0ULL << 32;
 
   void rebuildFor(std::size_t count) {
     std::size_t size = 16;

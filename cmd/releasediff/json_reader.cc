@@ -217,26 +217,7 @@ char* decodeEscape(char* p, char* out, int& len) {
       } else if (cp >= 0xDC00 && cp < 0xE000) {
         cp = text::kReplacementChar;
       }
-      const auto u = static_cast<std::uint32_t>(cp);
-      if (u < 0x80) {
-        out[0] = static_cast<char>(u);
-        len = 1;
-      } else if (u < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (u >> 6));
-        out[1] = static_cast<char>(0x80 | (u & 0x3F));
-        len = 2;
-      } else if (u < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (u >> 12));
-        out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (u & 0x3F));
-        len = 3;
-      } else {
-        out[0] = static_cast<char>(0xF0 | (u >> 18));
-        out[1] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-        out[2] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out[3] = static_cast<char>(0x80 | (u & 0x3F));
-        len = 4;
-      }
+      len = text::EncodeRune(static_cast<char32_t>(cp), out);
       return p;
     }
     default:

@@ -184,4 +184,26 @@ std::string maskLogLines(const std::string& err) {
   return out;
 }
 
+std::string expectedHelp(const std::string& program) {
+  return "Usage of " + program +
+         ":\n"
+         "  -diffs\n"
+         "    \tonly show packages with asset differences (skip matches)\n"
+         "  -go string\n"
+         "    \tpath to Go cache directory (default \"./_cache\")\n"
+         "  -latest\n"
+         "    \tonly compare latest version in each cache\n"
+         "  -live string\n"
+         "    \tpath to Node.js LIVE_cache directory (default "
+         "\"./LIVE_cache\")\n"
+         "  -sample int\n"
+         "    \tfor each package diff, show N randomly sampled assets "
+         "(implies -windowed -diffs)\n"
+         "  -summary\n"
+         "    \tonly print summary, not per-package details\n"
+         "  -windowed\n"
+         "    \tlimit Go versions to the Node.js version range (2nd to "
+         "2nd-to-last)\n";
+}
+
 }  // namespace testutil

@@ -51,6 +51,9 @@ runResult runReleasediff(const std::vector<std::string>& args,
 // compared exactly.
 std::string maskLogLines(const std::string& err);
 
+// The help text as the command must write it, for `program` as argv[0].
+std::string expectedHelp(const std::string& program);
+
 }  // namespace testutil
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_TESTUTIL_H_

@@ -27,6 +27,10 @@ inline bool IsInvalidByte(DecodedRune r) {
   return r.code_point == kReplacementChar && r.length == 1;
 }
 
+// Writes the UTF-8 encoding of `cp` to `out`, which has room for 4 bytes,
+// and returns its length; an invalid code point is written as U+FFFD.
+int EncodeRune(char32_t cp, char* out);
+
 // Appends the UTF-8 encoding of `cp`; an invalid code point appends U+FFFD.
 void AppendRune(std::string& out, char32_t cp);
 
