@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 
 #include "cmd/releasediff/cache.h"
 #include "cmd/releasediff/equiv.h"
@@ -27,7 +26,7 @@ struct versionTable {
   std::vector<std::uint32_t> rawToId;
   hashing::slotIndex rawIndex;
   // Normalised texts by id.
-  std::deque<std::string> text;
+  std::vector<std::string> text;
   std::vector<std::uint64_t> textHashes;
   hashing::slotIndex textIndex;
   std::vector<lexver::Version> parsed;

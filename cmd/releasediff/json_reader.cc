@@ -241,7 +241,7 @@ inline text::DecodedRune runeAt(const char* p) {
 // `state.scratch`. A value built there moves to `keep`; a key (no `keep`)
 // views the scratch text until the next key.
 char* readStringSlow(char* start, char* p, std::string_view& out,
-                     readState& state, std::deque<std::string>* keep) {
+                     readState& state, std::forward_list<std::string>* keep) {
   char* w = p;
   std::string* grown = nullptr;
   auto emit = [&](const char* bytes, std::size_t len) {
@@ -285,8 +285,8 @@ char* readStringSlow(char* start, char* p, std::string_view& out,
   if (grown == nullptr) {
     out = std::string_view(start, static_cast<std::size_t>(w - start));
   } else if (keep != nullptr) {
-    keep->push_back(std::move(*grown));
-    out = keep->back();
+    keep->push_front(std::move(*grown));
+    out = keep->front();
   } else {
     out = *grown;
   }
@@ -296,7 +296,7 @@ char* readStringSlow(char* start, char* p, std::string_view& out,
 // Reads and decodes the string whose body starts at `p` (after the opening
 // quote). Text without escapes and with valid UTF-8 is viewed as it stands.
 inline char* readString(char* p, std::string_view& out, readState& state,
-                        std::deque<std::string>* keep) {
+                        std::forward_list<std::string>* keep) {
   char* const start = p;
   for (;;) {
     p = scanPlain<true>(p);

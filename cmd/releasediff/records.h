@@ -4,7 +4,7 @@
 #define RELEASEDIFF_CMD_RELEASEDIFF_RECORDS_H_
 
 #include <cstdint>
-#include <deque>
+#include <forward_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,11 +51,12 @@ struct cacheRelease {
 
 // One decoded cache file. Move-only: its assets view `buffer` (the file's
 // bytes, strings decoded in place) and `decoded` (strings that grew when
-// decoded); moving either keeps the addresses of their bytes.
+// decoded); neither moving the entry nor adding to `decoded` moves their
+// bytes. A list, since an empty one costs no allocation.
 struct cacheEntry {
   std::vector<cacheRelease> Releases;
   byteBuffer buffer;
-  std::deque<std::string> decoded;
+  std::forward_list<std::string> decoded;
 
   cacheEntry() = default;
   cacheEntry(cacheEntry&&) = default;
