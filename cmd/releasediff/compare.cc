@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "cmd/releasediff/cache.h"
 #include "cmd/releasediff/equiv.h"
@@ -20,75 +21,69 @@ using hashing::hashBytes;
 // normalised once and each normalised text parsed once, when first sorted.
 struct versionTable {
   versionNormalizer normVersion;
-  // Raw version texts seen, with the id of their normalised text.
-  std::vector<std::string_view> raw;
-  std::vector<std::uint64_t> rawHashes;
-  std::vector<std::uint32_t> rawToId;
+  struct rawText {
+    std::string_view text;
+    std::uint32_t id;  // of its normalised text
+  };
+  struct normalised {
+    std::string text;
+    std::optional<lexver::Version> parsed;
+  };
+  std::vector<rawText> raw;
   hashing::slotIndex rawIndex;
-  // Normalised texts by id.
-  std::vector<std::string> text;
-  std::vector<std::uint64_t> textHashes;
+  std::vector<normalised> versions;  // by id
   hashing::slotIndex textIndex;
-  std::vector<lexver::Version> parsed;
-  std::vector<bool> isParsed;
 
   std::uint32_t idOfRaw(std::string_view v) {
-    const std::uint64_t h = hashBytes(v);
     const auto pos = static_cast<std::uint32_t>(raw.size());
     const std::uint32_t found = rawIndex.findOrInsert(
-        h, pos, rawHashes,
-        [&](std::uint32_t p) { return text::SameBytes(raw[p], v); });
-    if (found != pos) return rawToId[found];
-    raw.push_back(v);
-    rawHashes.push_back(h);
-    rawToId.push_back(idOfText(normVersion(v)));
-    return rawToId.back();
+        hashBytes(v), pos,
+        [&](std::uint32_t p) { return text::SameBytes(raw[p].text, v); });
+    if (found != pos) return raw[found].id;
+    raw.push_back({v, idOfText(normVersion(v))});
+    return raw.back().id;
   }
 
-  std::uint32_t idOfText(std::string normalised) {
-    const std::uint64_t h = hashBytes(normalised);
-    const auto id = static_cast<std::uint32_t>(text.size());
+  std::uint32_t idOfText(std::string n) {
+    const auto id = static_cast<std::uint32_t>(versions.size());
     const std::uint32_t found = textIndex.findOrInsert(
-        h, id, textHashes,
-        [&](std::uint32_t p) { return text[p] == normalised; });
-    if (found != id) return found;
-    text.push_back(std::move(normalised));
-    textHashes.push_back(h);
-    isParsed.push_back(false);
-    parsed.emplace_back();
-    return id;
+        hashBytes(n), id,
+        [&](std::uint32_t p) { return versions[p].text == n; });
+    if (found == id) versions.push_back({std::move(n), std::nullopt});
+    return found;
   }
+
+  const std::string& text(std::uint32_t id) const { return versions[id].text; }
 
   const lexver::Version& version(std::uint32_t id) {
-    if (!isParsed[id]) {
-      parsed[id] = lexver::Parse(text[id]);
-      isParsed[id] = true;
-    }
-    return parsed[id];
+    std::optional<lexver::Version>& parsed = versions[id].parsed;
+    if (!parsed) parsed = lexver::Parse(versions[id].text);
+    return *parsed;
   }
 };
 
 // The distinct effective names of one package, shared by both sides, each
 // hashed once and judged noise once however often the two files list it.
 struct nameTable {
-  std::vector<std::string_view> names;
-  std::vector<std::uint64_t> hashes;
-  std::vector<bool> noise;
+  struct name {
+    std::string_view text;
+    bool noise;
+  };
+  std::vector<name> names;
   hashing::slotIndex index;
 
-  // `h` is hashBytes(name).
+  // `h` is hashBytes(text).
   template <class Filter>
-  std::uint32_t idOf(std::string_view name, std::uint64_t h, Filter filter) {
+  std::uint32_t idOf(std::string_view text, std::uint64_t h, Filter filter) {
     const auto id = static_cast<std::uint32_t>(names.size());
-    const std::uint32_t found = index.findOrInsert(
-        h, id, hashes,
-        [&](std::uint32_t p) { return text::SameBytes(names[p], name); });
-    if (found != id) return found;
-    names.push_back(name);
-    hashes.push_back(h);
-    noise.push_back(!filter(name));
-    return id;
+    const std::uint32_t found = index.findOrInsert(h, id, [&](std::uint32_t p) {
+      return text::SameBytes(names[p].text, text);
+    });
+    if (found == id) names.push_back({text, !filter(text)});
+    return found;
   }
+
+  bool noise(std::uint32_t id) const { return names[id].noise; }
 };
 
 // One asset of one side as the comparison sees it.
@@ -111,8 +106,9 @@ struct sideFiles {
 void sortVersions(std::vector<std::uint32_t>& ids, versionTable& table) {
   for (std::uint32_t id : ids) table.version(id);
   std::sort(ids.begin(), ids.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const int c = lexver::Compare(table.parsed[a], table.parsed[b]);
-    return c != 0 ? c < 0 : table.text[a] < table.text[b];
+    const int c =
+        lexver::Compare(*table.versions[a].parsed, *table.versions[b].parsed);
+    return c != 0 ? c < 0 : table.text(a) < table.text(b);
   });
 }
 
@@ -148,8 +144,8 @@ sideFiles collectVersionFiles(const cacheEntry& ce, Filter filter,
       haveLast = true;
     }
     a.versionId = lastId;
-    if (!names.noise[a.nameId]) {
-      if (listed.size() <= a.versionId) listed.resize(versions.text.size());
+    if (!names.noise(a.nameId)) {
+      if (listed.size() <= a.versionId) listed.resize(versions.versions.size());
       if (!listed[a.versionId]) {
         listed[a.versionId] = true;
         side.versions.push_back(a.versionId);
@@ -167,7 +163,7 @@ std::vector<std::string> versionTexts(const std::vector<std::uint32_t>& ids,
                                       const versionTable& table) {
   std::vector<std::string> out;
   out.reserve(ids.size());
-  for (std::uint32_t id : ids) out.push_back(table.text[id]);
+  for (std::uint32_t id : ids) out.push_back(table.text(id));
   return out;
 }
 
@@ -179,7 +175,7 @@ void markScoped(const sideFiles& side, const std::vector<bool>& inScope,
                 const nameTable& names, std::uint8_t bit,
                 std::vector<std::uint8_t>& marks) {
   for (const assetRef& a : side.assets) {
-    if (inScope[a.versionId] && !names.noise[a.nameId]) marks[a.nameId] |= bit;
+    if (inScope[a.versionId] && !names.noise(a.nameId)) marks[a.nameId] |= bit;
   }
 }
 
@@ -189,7 +185,7 @@ std::vector<std::string> onlyIn(std::uint8_t bit,
                                 const nameTable& names) {
   std::vector<std::string_view> only;
   for (std::size_t id = 0; id < marks.size(); ++id) {
-    if (marks[id] == bit) only.push_back(names.names[id]);
+    if (marks[id] == bit) only.push_back(names.names[id].text);
   }
   std::sort(only.begin(), only.end());
   return std::vector<std::string>(only.begin(), only.end());
@@ -226,36 +222,36 @@ std::vector<fieldDiff> compareFields(const cacheEntry& live,
                                      const sideFiles& goSide,
                                      const nameTable& names) {
   // liveByKey: each key to the last LIVE asset listed under it.
+  struct keyed {
+    std::uint64_t key;
+    std::uint32_t asset;
+  };
   const std::size_t n = liveSide.assets.size();
-  std::vector<std::uint64_t> keys, keyHashes;
-  std::vector<std::uint32_t> keyAsset;
+  std::vector<keyed> keys;
   keys.reserve(n);
-  keyHashes.reserve(n);
-  keyAsset.reserve(n);
   hashing::slotIndex liveByKey(n);
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint64_t key = keyOf(liveSide.assets[i]);
-    const std::uint64_t h = hashing::mixKey(key);
     const auto pos = static_cast<std::uint32_t>(keys.size());
     const std::uint32_t found = liveByKey.findOrInsert(
-        h, pos, keyHashes, [&](std::uint32_t p) { return keys[p] == key; });
+        hashing::mixKey(key), pos,
+        [&](std::uint32_t p) { return keys[p].key == key; });
     if (found == pos) {
-      keys.push_back(key);
-      keyHashes.push_back(h);
-      keyAsset.push_back(i);
+      keys.push_back({key, i});
     } else {
-      keyAsset[found] = i;  // a later LIVE entry replaces the earlier one
+      keys[found].asset = i;  // a later LIVE entry replaces the earlier one
     }
   }
 
   std::vector<fieldDiff> byField[5];
   for (std::size_t j = 0; j < goSide.assets.size(); ++j) {
     const std::uint64_t key = keyOf(goSide.assets[j]);
-    const std::int64_t found = liveByKey.find(
-        hashing::mixKey(key), [&](std::uint32_t p) { return keys[p] == key; });
+    const std::int64_t found =
+        liveByKey.find(hashing::mixKey(key),
+                       [&](std::uint32_t p) { return keys[p].key == key; });
     if (found < 0) continue;
-    judgeFields(live.Releases[keyAsset[found]], goCache.Releases[j],
-                names.names[goSide.assets[j].nameId], byField);
+    judgeFields(live.Releases[keys[found].asset], goCache.Releases[j],
+                names.names[goSide.assets[j].nameId].text, byField);
   }
 
   std::vector<fieldDiff> out;
@@ -315,7 +311,7 @@ packageDiff compareEntries(const std::string& pkg,
   }
 
   // Which version ids each side's scope admits.
-  const std::size_t ids = table.text.size();
+  const std::size_t ids = table.versions.size();
   std::vector<bool> liveScope(ids, false), goScope(ids, false);
   if (latestOnly) {
     if (!liveSide.versions.empty()) liveScope[liveSide.versions.back()] = true;

@@ -63,20 +63,18 @@ inline std::uint64_t mixKey(std::uint64_t v) {
 // Open-addressing index from a 64-bit hash to positions in the caller's own
 // array of items; the caller decides when two items are the same key. A slot
 // holds position + 1 (0 meaning empty) beside the upper half of the item's
-// hash, so a probe rarely touches an item that is not the one sought.
-// Linear probing, power-of-two size, kept at most half full.
+// hash, which also picks the slot, so a probe rarely touches an item that is
+// not the one sought and growing needs nothing but the slots. Linear
+// probing, power-of-two size, kept at most half full.
 class slotIndex {
  public:
   explicit slotIndex(std::size_t expected = 0) { rebuildFor(expected); }
 
   // The position of the item with hash `h` that `same(pos)` accepts, or
-  // inserts `newPos` and returns it when none does. `hashes` holds the hash
-  // of every item inserted so far, by position.
+  // inserts `newPos` and returns it when none does.
   template <class Same>
-  std::uint32_t findOrInsert(std::uint64_t h, std::uint32_t newPos,
-                             const std::vector<std::uint64_t>& hashes,
-                             Same same) {
-    if ((used_ + 1) * 2 > slots_.size()) grow(hashes);
+  std::uint32_t findOrInsert(std::uint64_t h, std::uint32_t newPos, Same same) {
+    if ((used_ + 1) * 2 > slots_.size()) grow();
     const probe found = lookUp(h, same);
     if (found.pos >= 0) return static_cast<std::uint32_t>(found.pos);
     slots_[found.slot] = tagOf(h) | (static_cast<std::uint64_t>(newPos) + 1);
@@ -86,7 +84,7 @@ class slotIndex {
 
   // Asks for the first slot of hash `h` to be brought into the cache.
   void prefetch(std::uint64_t h) const {
-    __builtin_prefetch(&slots_[h & mask_]);
+    __builtin_prefetch(&slots_[homeOf(tagOf(h))]);
   }
 
   // The position of an item with hash `h` that `same(pos)` accepts, or -1.
@@ -99,6 +97,7 @@ class slotIndex {
   static constexpr std::uint64_t kTagMask = ~0ULL << 32;
 
   static std::uint64_t tagOf(std::uint64_t h) { return h & kTagMask; }
+  std::size_t homeOf(std::uint64_t tag) const { return (tag >> 32) & mask_; }
 
   // Where the probe for `h` stopped: the accepted item's position, or -1
   // and the empty slot where it would go.
@@ -110,7 +109,7 @@ class slotIndex {
   template <class Same>
   probe lookUp(std::uint64_t h, Same same) const {
     const std::uint64_t tag = tagOf(h);
-    std::size_t i = h & mask_;
+    std::size_t i = homeOf(tag);
     while (slots_[i] != 0) {
       const std::uint64_t slot = slots_[i];
       if ((slot & kTagMask) == tag) {
@@ -129,13 +128,13 @@ class slotIndex {
     mask_ = size - 1;
   }
 
-  void grow(const std::vector<std::uint64_t>& hashes) {
+  void grow() {
     std::vector<std::uint64_t> old;
     old.swap(slots_);
     rebuildFor(old.size());
     for (std::uint64_t slot : old) {
       if (slot == 0) continue;
-      std::size_t i = hashes[static_cast<std::uint32_t>(slot) - 1] & mask_;
+      std::size_t i = homeOf(slot & kTagMask);
       while (slots_[i] != 0) i = (i + 1) & mask_;
       slots_[i] = slot;
     }
@@ -149,32 +148,28 @@ class slotIndex {
 // A set of strings (views the caller keeps alive) in insertion order.
 struct stringSet {
   std::vector<std::string_view> items;
-  std::vector<std::uint64_t> hashes;
   slotIndex index;
 
   explicit stringSet(std::size_t expected = 0) : index(expected) {
     items.reserve(expected);
-    hashes.reserve(expected);
   }
 
-  // Adds `s` (with its hash `h`) unless present; true when it was added.
-  bool insert(std::string_view s, std::uint64_t h) {
+  // Adds `s` unless present; true when it was added.
+  bool insert(std::string_view s) {
     const auto pos = static_cast<std::uint32_t>(items.size());
-    if (index.findOrInsert(h, pos, hashes, [&](std::uint32_t p) {
+    if (index.findOrInsert(hashBytes(s), pos, [&](std::uint32_t p) {
           return items[p] == s;
         }) != pos) {
       return false;
     }
     items.push_back(s);
-    hashes.push_back(h);
     return true;
   }
-  bool insert(std::string_view s) { return insert(s, hashBytes(s)); }
 
-  bool contains(std::string_view s, std::uint64_t h) const {
-    return index.find(h, [&](std::uint32_t p) { return items[p] == s; }) >= 0;
+  bool contains(std::string_view s) const {
+    return index.find(hashBytes(s),
+                      [&](std::uint32_t p) { return items[p] == s; }) >= 0;
   }
-  bool contains(std::string_view s) const { return contains(s, hashBytes(s)); }
 
   std::size_t size() const { return items.size(); }
 };
