@@ -1,0 +1,18 @@
+// Property checks for the fuzz targets: a failed check prints what failed
+// and aborts, so the fuzzer records the input that broke it.
+#ifndef RELEASEDIFF_FUZZ_CHECK_H_
+#define RELEASEDIFF_FUZZ_CHECK_H_
+
+#include <cstdio>
+#include <cstdlib>
+
+#define FUZZ_CHECK(cond)                                                    \
+  do {                                                                      \
+    if (!(cond)) {                                                          \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, \
+                   #cond);                                                  \
+      std::abort();                                                         \
+    }                                                                       \
+  } while (0)
+
+#endif  // RELEASEDIFF_FUZZ_CHECK_H_
