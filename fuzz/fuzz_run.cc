@@ -35,15 +35,16 @@ constexpr std::int64_t kLimit = 20;
 
 struct tree {
   std::string liveRoot, goRoot, liveMonth, goMonth;
+  std::string goWithoutMonth;  // a Go root holding no month directory
 };
 
 const tree& fuzzTree() {
   static const tree t = [] {
     const std::string base = fuzzquiet::ScratchDir();
     tree t{base + "/live", base + "/go", base + "/live/2026-03",
-           base + "/go/2026-03"};
-    for (const std::string* d :
-         {&t.liveRoot, &t.goRoot, &t.liveMonth, &t.goMonth}) {
+           base + "/go/2026-03", base + "/go-without-month"};
+    for (const std::string* d : {&t.liveRoot, &t.goRoot, &t.liveMonth,
+                                 &t.goMonth, &t.goWithoutMonth}) {
       FUZZ_CHECK(mkdir(d->c_str(), 0700) == 0);
     }
     return t;
@@ -53,13 +54,14 @@ const tree& fuzzTree() {
 
 // The options of one run, from the first input byte.
 struct runOptions {
-  bool summary, diffsOnly, latest, windowed, narrow;
+  bool summary, diffsOnly, latest, windowed, narrow, noGoMonth;
   std::int64_t sample;
 };
 
 runOptions readOptions(unsigned char bits) {
-  return {(bits & 1) != 0, (bits & 2) != 0,  (bits & 4) != 0,
-          (bits & 8) != 0, (bits & 64) != 0, kSamples[(bits >> 4) & 3]};
+  return {(bits & 1) != 0,          (bits & 2) != 0,  (bits & 4) != 0,
+          (bits & 8) != 0,          (bits & 64) != 0, (bits & 128) != 0,
+          kSamples[(bits >> 4) & 3]};
 }
 
 // The rest of the input cut at NUL bytes: piece 2k is the LIVE file of
@@ -313,7 +315,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
 
   std::vector<std::string> argv = {"releasediff", "-live", t.liveRoot, "-go",
-                                   t.goRoot};
+                                   o.noGoMonth ? t.goWithoutMonth : t.goRoot};
   if (o.summary) argv.push_back("-summary");
   if (o.diffsOnly) argv.push_back("-diffs");
   if (o.latest) argv.push_back("-latest");
@@ -326,13 +328,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const bool windowed = o.windowed || o.sample > 0;
   const bool diffsOnly = o.diffsOnly || o.sample > 0;
   std::vector<packageDiff> diffs;
+  // Without a Go month the Go side has no files at all.
+  const std::string goPath = o.noGoMonth ? std::string() : t.goMonth;
   for (std::size_t k = 0; k < std::size(kPackages); ++k) {
-    if (!pieces[2 * k] && !pieces[2 * k + 1]) continue;
+    const std::optional<std::string_view> live = pieces[2 * k];
+    const std::optional<std::string_view> go =
+        o.noGoMonth ? std::nullopt : pieces[2 * k + 1];
+    if (!live && !go) continue;
     if (o.narrow && kPackages[k] != "b") continue;
     packageDiff d =
-        compare(t.liveMonth, t.goMonth, kPackages[k], o.latest, windowed);
+        compare(t.liveMonth, goPath, kPackages[k], o.latest, windowed);
     categorize(d);
-    checkRecord(d, kPackages[k], pieces[2 * k], pieces[2 * k + 1], o);
+    checkRecord(d, kPackages[k], live, go, o);
     diffs.push_back(std::move(d));
   }
   if (o.summary) {
