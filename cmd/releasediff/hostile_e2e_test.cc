@@ -9,7 +9,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -268,7 +267,8 @@ bool runUnprivileged(const tree& t, const std::vector<std::string>& args,
   }
   argv.insert(argv.end(), args.begin(), args.end());
   result = testutil::run(program, argv, t.dir.path());
-  return true;
+  // setpriv names itself when it cannot change user (no capability).
+  return result.err.rfind("setpriv:", 0) != 0;
 }
 
 TEST(HostileE2eTest, MonthDirectoryThatCannotBeListed) {
