@@ -1,0 +1,426 @@
+// End-to-end runs of the built binary on hostile file systems: entries that
+// are not regular files, links, unreadable directories, odd names, broken
+// and huge cache files. Each must end in a complete run (or the one fatal
+// error) with exact output, never a hang or a crash.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cmd/releasediff/testutil.h"
+
+namespace {
+
+using testutil::maskLogLines;
+using testutil::runReleasediff;
+using testutil::TempDir;
+using testutil::writeFile;
+
+const char kCache[] =
+    R"({"releases":[{"version":"1.0.0","name":"x-1.0.0-linux-amd64.tar.gz",)"
+    R"("os":"linux","arch":"amd64","ext":"tar.gz"}]})";
+
+std::string logLines(int packages) {
+  const std::string n = std::to_string(packages);
+  return "<time> discovered " + n + " packages in <elapsed>\n<time> compared " +
+         n + " packages in <elapsed>\n<time> total: <elapsed>\n";
+}
+
+// The summary when package ok matches and x is absent on one side.
+std::string summaryWithMissingX(const std::string& label) {
+  return "=== COMPARISON SUMMARY ===\n"
+         "Total packages: 2\n"
+         "\n"
+         "  " +
+         label + std::string(31 - label.size(), ' ') +
+         "1\n"
+         "  match                          1\n"
+         "\n"
+         "=== PER-PACKAGE CATEGORIES ===\n"
+         "ok                        match\n"
+         "x                         " +
+         label + "\n";
+}
+
+const char kBothMatch[] =
+    "=== COMPARISON SUMMARY ===\n"
+    "Total packages: 2\n"
+    "\n"
+    "  match                          2\n"
+    "\n"
+    "=== PER-PACKAGE CATEGORIES ===\n"
+    "ok                        match\n"
+    "x                         match\n";
+
+// Two roots, live/ and go/, each with the month 2026-03 holding ok.json.
+struct tree {
+  TempDir dir;
+  std::string live = dir.sub("live");
+  std::string go = dir.sub("go");
+  std::string liveMonth = live + "/2026-03";
+  std::string goMonth = go + "/2026-03";
+
+  tree() {
+    writeFile(liveMonth + "/ok.json", kCache);
+    writeFile(goMonth + "/ok.json", kCache);
+  }
+
+  testutil::runResult summary() const {
+    return runReleasediff({"-summary", "-live", live, "-go", go}, dir.path());
+  }
+};
+
+void makeFifo(const std::string& path) {
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
+}
+
+void makeSocket(const std::string& path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof addr.sun_path) << path;
+  path.copy(addr.sun_path, path.size());
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0)
+      << path;
+  close(fd);
+}
+
+void makeLink(const std::string& target, const std::string& path) {
+  std::filesystem::create_symlink(target, path);
+}
+
+// An x.json entry that cannot be read as a cache file.
+struct unreadableEntry {
+  const char* what;
+  std::function<void(const std::string& month)> make;
+};
+
+const unreadableEntry kUnreadable[] = {
+    {"a FIFO", [](const std::string& m) { makeFifo(m + "/x.json"); }},
+    {"a UNIX socket", [](const std::string& m) { makeSocket(m + "/x.json"); }},
+    {"a link to /dev/zero",
+     [](const std::string& m) { makeLink("/dev/zero", m + "/x.json"); }},
+    {"a dangling link",
+     [](const std::string& m) { makeLink(m + "/gone", m + "/x.json"); }},
+    {"a link loop",
+     [](const std::string& m) {
+       makeLink(m + "/loop", m + "/x.json");
+       makeLink(m + "/x.json", m + "/loop");
+     }},
+    {"a link to itself",
+     [](const std::string& m) { makeLink("x.json", m + "/x.json"); }},
+    {"a directory",
+     [](const std::string& m) { writeFile(m + "/x.json/inner.json", kCache); }},
+    {"an empty file",
+     [](const std::string& m) { writeFile(m + "/x.json", ""); }},
+    {"white space only",
+     [](const std::string& m) { writeFile(m + "/x.json", " \t\r\n \n"); }},
+    {"a byte-order mark",
+     [](const std::string& m) {
+       writeFile(m + "/x.json", std::string("\xef\xbb\xbf") + kCache);
+     }},
+    {"NUL bytes only",
+     [](const std::string& m) {
+       writeFile(m + "/x.json", std::string(16, '\0'));
+     }},
+    {"a NUL after the document",
+     [](const std::string& m) {
+       writeFile(m + "/x.json", std::string(kCache) + '\0');
+     }},
+    {"a NUL inside a string",
+     [](const std::string& m) {
+       writeFile(m + "/x.json",
+                 std::string("{\"releases\":[{\"name\":\"a\0b\"}]}", 29));
+     }},
+    {"a NUL between tokens",
+     [](const std::string& m) {
+       writeFile(m + "/x.json", std::string("{\0}", 3));
+     }},
+};
+
+TEST(HostileE2eTest, UnreadableCacheEntriesAreAbsent) {
+  for (const unreadableEntry& c : kUnreadable) {
+    for (const bool onGoSide : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (onGoSide ? " on Go" : " on LIVE"));
+      tree t;
+      writeFile((onGoSide ? t.liveMonth : t.goMonth) + "/x.json", kCache);
+      c.make(onGoSide ? t.goMonth : t.liveMonth);
+      const auto r = t.summary();
+      EXPECT_FALSE(r.timedOut);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.out,
+                summaryWithMissingX(onGoSide ? "go-missing" : "live-missing"));
+      EXPECT_EQ(maskLogLines(r.err), logLines(2));
+    }
+  }
+}
+
+TEST(HostileE2eTest, LinkToACacheFileIsRead) {
+  tree t;
+  writeFile(t.liveMonth + "/x.json", kCache);
+  writeFile(t.dir.sub("elsewhere/real"), kCache);
+  makeLink(t.dir.sub("elsewhere/real"), t.goMonth + "/x.json");
+  const auto r = t.summary();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kBothMatch);
+}
+
+TEST(HostileE2eTest, MonthDirectoryThatIsALinkIsNotAMonth) {
+  tree t;
+  // 2026-12 would be the newest month, but only as a link.
+  writeFile(t.dir.sub("elsewhere/y.json"), kCache);
+  makeLink(t.dir.sub("elsewhere"), t.live + "/2026-12");
+  makeLink(t.dir.sub("elsewhere"), t.go + "/2026-12");
+  writeFile(t.liveMonth + "/x.json", kCache);
+  writeFile(t.goMonth + "/x.json", kCache);
+  const auto r = t.summary();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kBothMatch);
+
+  // A LIVE root whose only month-like entry is a link has no month at all.
+  TempDir other;
+  makeLink(t.dir.sub("elsewhere"), other.sub("2026-12"));
+  const auto fatal = runReleasediff({"-live", other.path()}, t.dir.path());
+  EXPECT_EQ(fatal.status, 1);
+  EXPECT_EQ(fatal.out, "");
+  EXPECT_EQ(maskLogLines(fatal.err),
+            "<time> no month directories found in " + other.path() + "\n");
+}
+
+TEST(HostileE2eTest, RootsThatAreNotDirectories) {
+  tree t;
+  writeFile(t.dir.sub("plain"), kCache);
+  makeFifo(t.dir.sub("fifo"));
+  for (const char* root : {"plain", "fifo"}) {
+    SCOPED_TRACE(root);
+    const auto live =
+        runReleasediff({"-live", root, "-go", t.go}, t.dir.path());
+    EXPECT_FALSE(live.timedOut);
+    EXPECT_EQ(live.status, 1);
+    EXPECT_EQ(live.out, "");
+    EXPECT_EQ(
+        maskLogLines(live.err),
+        std::string("<time> no month directories found in ") + root + "\n");
+
+    // Without a Go month every package is missing on the Go side.
+    const auto go = runReleasediff({"-summary", "-live", t.live, "-go", root},
+                                   t.dir.path());
+    EXPECT_FALSE(go.timedOut);
+    EXPECT_EQ(go.status, 0);
+    EXPECT_EQ(go.out,
+              "=== COMPARISON SUMMARY ===\n"
+              "Total packages: 1\n"
+              "\n"
+              "  go-missing                     1\n"
+              "\n"
+              "=== PER-PACKAGE CATEGORIES ===\n"
+              "ok                        go-missing\n");
+    EXPECT_EQ(maskLogLines(go.err), logLines(1));
+  }
+}
+
+TEST(HostileE2eTest, RootsThatAreLinksToDirectoriesAreFollowed) {
+  tree t;
+  makeLink(t.live, t.dir.sub("live-link"));
+  makeLink("go", t.dir.sub("go-link"));  // relative to the link's directory
+  const auto r = runReleasediff(
+      {"-summary", "-live", "live-link", "-go", t.dir.sub("go-link")},
+      t.dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "=== COMPARISON SUMMARY ===\n"
+            "Total packages: 1\n"
+            "\n"
+            "  match                          1\n"
+            "\n"
+            "=== PER-PACKAGE CATEGORIES ===\n"
+            "ok                        match\n");
+  EXPECT_EQ(maskLogLines(r.err), logLines(1));
+}
+
+// Runs the binary as an unprivileged user, for whom permission bits hold;
+// false when that cannot be arranged.
+bool runUnprivileged(const tree& t, const std::vector<std::string>& args,
+                     testutil::runResult& result) {
+  std::vector<std::string> argv = {"releasediff"};
+  std::string program = RELEASEDIFF_BINARY;
+  if (geteuid() == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr || access("/usr/bin/setpriv", X_OK) != 0) {
+      return false;
+    }
+    program = "/usr/bin/setpriv";
+    argv = {"setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+            "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups",
+            RELEASEDIFF_BINARY};
+    // The fixture must be reachable for that user.
+    chmod(t.dir.path().c_str(), 0755);
+  }
+  argv.insert(argv.end(), args.begin(), args.end());
+  result = testutil::run(program, argv, t.dir.path());
+  // setpriv names itself when it cannot change user (no capability).
+  return result.err.rfind("setpriv:", 0) != 0;
+}
+
+TEST(HostileE2eTest, MonthDirectoryThatCannotBeListed) {
+  for (const bool goSide : {true, false}) {
+    SCOPED_TRACE(goSide ? "Go month" : "LIVE month");
+    tree t;
+    writeFile(t.liveMonth + "/x.json", kCache);
+    writeFile(t.goMonth + "/x.json", kCache);
+    writeFile(t.goMonth + "/go-only.json", kCache);
+    const std::string& locked = goSide ? t.goMonth : t.liveMonth;
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    testutil::runResult r;
+    if (!runUnprivileged(t, {"-summary", "-live", t.live, "-go", t.go}, r)) {
+      GTEST_SKIP() << "running as root without a way to drop privileges";
+    }
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The locked side adds no names and none of its files can be read.
+    if (goSide) {
+      EXPECT_EQ(r.out,
+                "=== COMPARISON SUMMARY ===\n"
+                "Total packages: 2\n"
+                "\n"
+                "  go-missing                     2\n"
+                "\n"
+                "=== PER-PACKAGE CATEGORIES ===\n"
+                "ok                        go-missing\n"
+                "x                         go-missing\n");
+    } else {
+      EXPECT_EQ(r.out,
+                "=== COMPARISON SUMMARY ===\n"
+                "Total packages: 3\n"
+                "\n"
+                "  live-missing                   3\n"
+                "\n"
+                "=== PER-PACKAGE CATEGORIES ===\n"
+                "go-only                   live-missing\n"
+                "ok                        live-missing\n"
+                "x                         live-missing\n");
+    }
+    EXPECT_EQ(maskLogLines(r.err), logLines(goSide ? 2 : 3));
+  }
+}
+
+TEST(HostileE2eTest, OddPackageNamesPrintRawPaddedByCodePoints) {
+  tree t;
+  const std::string longName(250, 'n');  // 255 bytes with ".json"
+  for (const std::string& name : {std::string("a\nb"), std::string("\xff\xfe"),
+                                  std::string("\xc3\xa9"), longName}) {
+    writeFile(t.liveMonth + "/" + name + ".json", kCache);
+    writeFile(t.goMonth + "/" + name + ".json", kCache);
+  }
+  const auto r = t.summary();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "=== COMPARISON SUMMARY ===\n"
+            "Total packages: 5\n"
+            "\n"
+            "  match                          5\n"
+            "\n"
+            "=== PER-PACKAGE CATEGORIES ===\n"
+            "a\nb" +
+                std::string(22, ' ') + " match\n" + longName +
+                " match\n"
+                "ok                        match\n"
+                "\xc3\xa9" +
+                std::string(24, ' ') +
+                " match\n"
+                "\xff\xfe" +
+                std::string(23, ' ') + " match\n");
+  EXPECT_EQ(maskLogLines(r.err), logLines(5));
+
+  const auto details = runReleasediff(
+      {"-live", t.live, "-go", t.go, "a\nb", "\xff\xfe"}, t.dir.path());
+  EXPECT_EQ(details.status, 0);
+  EXPECT_EQ(details.out,
+            "=== a\nb ===\n"
+            "  Categories: match\n"
+            "  Live: 1 assets, 1 versions  |  Go: 1 assets, 1 versions\n"
+            "\n"
+            "=== \xff\xfe ===\n"
+            "  Categories: match\n"
+            "  Live: 1 assets, 1 versions  |  Go: 1 assets, 1 versions\n"
+            "\n");
+}
+
+// A value of `depth` levels, the top-level object included, with the
+// releases of kCache after a deeply nested ignored key.
+std::string nestedCache(std::size_t depth) {
+  std::string s = "{\"ignored\":";
+  s += std::string(depth - 1, '[');
+  s += std::string(depth - 1, ']');
+  s += "," + std::string(kCache).substr(1);
+  return s;
+}
+
+TEST(HostileE2eTest, DeepNestingUnderAnIgnoredKey) {
+  const struct {
+    std::size_t depth;
+    const char* xLabel;
+  } cases[] = {{10000, "match"}, {10001, "go-missing"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    tree t;
+    writeFile(t.liveMonth + "/x.json", kCache);
+    writeFile(t.goMonth + "/x.json", nestedCache(c.depth));
+    const auto r = t.summary();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, c.depth == 10000 ? std::string(kBothMatch)
+                                      : summaryWithMissingX(c.xLabel));
+  }
+}
+
+// A LIVE cache file of about 200 MB: 200,000 releases of about 1 kB each,
+// over 1,000 names and 10 versions. Read whole, decoded in one pass.
+TEST(HostileE2eTest, LargeCacheFile) {
+  TempDir dir;
+  const std::string month = dir.sub("live/2026-03");
+  testutil::makeDirs(month);
+  testutil::makeDirs(dir.sub("go/2026-03"));
+  {
+    std::ofstream f(month + "/big.json", std::ios::binary);
+    const std::string notes(950, 'z');
+    f << "{\"releases\":[";
+    for (int i = 0; i < 200000; ++i) {
+      if (i > 0) f << ',';
+      f << "{\"name\":\"big-" << i % 1000 << ".tar.gz\",\"version\":\"1."
+        << i % 10 << ".0\",\"os\":\"linux\",\"notes\":\"" << notes << "\"}";
+    }
+    f << "]}";
+    ASSERT_TRUE(f.good());
+  }
+  ASSERT_GT(std::filesystem::file_size(month + "/big.json"), 200000000u);
+
+  const auto r = testutil::run(RELEASEDIFF_BINARY,
+                               {"releasediff", "-live", "live", "-go", "go"},
+                               dir.path(), 300);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.status, 0);
+  // Names sort byte-wise: big-0, big-1, big-10, big-100, big-101, ...
+  std::string expected =
+      "=== big ===\n"
+      "  Categories: go-missing\n"
+      "  Live: 200000 assets, 10 versions  |  Go: 0 assets, 0 versions\n"
+      "  Only in LIVE (1000):\n";
+  for (const char* n :
+       {"0",   "1",   "10",  "100", "101", "102", "103", "104", "105", "106",
+        "107", "108", "109", "11",  "110", "111", "112", "113", "114", "115"}) {
+    expected += std::string("    - big-") + n + ".tar.gz\n";
+  }
+  expected += "    ... and 980 more\n\n";
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(maskLogLines(r.err), logLines(1));
+}
+
+}  // namespace
