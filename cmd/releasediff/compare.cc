@@ -72,6 +72,12 @@ struct nameTable {
   std::vector<name> names;
   hashing::slotIndex index;
 
+  // Most names of one side recur on the other, so the distinct names of a
+  // package are about as many as one side's assets.
+  explicit nameTable(std::size_t expected) : index(expected) {
+    names.reserve(expected);
+  }
+
   // `h` is hashBytes(text).
   template <class Filter>
   std::uint32_t idOf(std::string_view text, std::uint64_t h, Filter filter) {
@@ -191,9 +197,35 @@ std::vector<std::string> onlyIn(std::uint8_t bit,
   return std::vector<std::string>(only.begin(), only.end());
 }
 
+// The last pair of values one equivalence rule judged, and its verdict:
+// neighbouring assets mostly carry the same pair of spellings.
+struct lastVerdict {
+  std::string_view live, go;
+  bool equivalent = false;
+  bool valid = false;
+
+  bool judge(std::string_view l, std::string_view g,
+             bool (*rule)(std::string_view, std::string_view)) {
+    if (text::SameBytes(l, g)) return true;
+    if (valid && text::SameBytes(l, live) && text::SameBytes(g, go)) {
+      return equivalent;
+    }
+    live = l;
+    go = g;
+    equivalent = rule(l, g);
+    valid = true;
+    return equivalent;
+  }
+};
+
+struct fieldVerdicts {
+  lastVerdict os, arch, ext;
+};
+
 // Appends the disagreements of a matched pair in field order.
 void judgeFields(const cacheRelease& l, const cacheRelease& g,
-                 std::string_view name, std::vector<fieldDiff> (&byField)[5]) {
+                 std::string_view name, fieldVerdicts& verdicts,
+                 std::vector<fieldDiff> (&byField)[5]) {
   auto add = [&](int bucket, std::string_view field, std::string_view lv,
                  std::string_view gv) {
     byField[bucket].push_back(fieldDiff{std::string(name), std::string(field),
@@ -202,10 +234,12 @@ void judgeFields(const cacheRelease& l, const cacheRelease& g,
   };
   // Buckets in byte-wise order of the field names: arch, channel, ext,
   // libc, os.
-  if (!equivOS(l.OS, g.OS)) add(4, "os", l.OS, g.OS);
-  if (!equivArch(l.Arch, g.Arch)) add(0, "arch", l.Arch, g.Arch);
+  if (!verdicts.os.judge(l.OS, g.OS, equivOS)) add(4, "os", l.OS, g.OS);
+  if (!verdicts.arch.judge(l.Arch, g.Arch, equivArch)) {
+    add(0, "arch", l.Arch, g.Arch);
+  }
   if (!text::SameBytes(l.Libc, g.Libc)) add(3, "libc", l.Libc, g.Libc);
-  if (!equivExt(l.Ext, g.Ext)) add(2, "ext", l.Ext, g.Ext);
+  if (!verdicts.ext.judge(l.Ext, g.Ext, equivExt)) add(2, "ext", l.Ext, g.Ext);
   if (!text::SameBytes(l.Channel, g.Channel)) {
     add(1, "channel", l.Channel, g.Channel);
   }
@@ -244,6 +278,7 @@ std::vector<fieldDiff> compareFields(const cacheEntry& live,
   }
 
   std::vector<fieldDiff> byField[5];
+  fieldVerdicts verdicts;
   for (std::size_t j = 0; j < goSide.assets.size(); ++j) {
     const std::uint64_t key = keyOf(goSide.assets[j]);
     const std::int64_t found =
@@ -251,7 +286,7 @@ std::vector<fieldDiff> compareFields(const cacheEntry& live,
                        [&](std::uint32_t p) { return keys[p].key == key; });
     if (found < 0) continue;
     judgeFields(live.Releases[keys[found].asset], goCache.Releases[j],
-                names.names[goSide.assets[j].nameId].text, byField);
+                names.names[goSide.assets[j].nameId].text, verdicts, byField);
   }
 
   std::vector<fieldDiff> out;
@@ -297,7 +332,8 @@ packageDiff compareEntries(const std::string& pkg,
 
   versionTable table;
   table.normVersion = normalizeVersionFunc(pkg);
-  nameTable names;
+  nameTable names((live ? live->Releases.size() : 0) +
+                  (goCache ? goCache->Releases.size() / 4 : 0));
   sideFiles liveSide, goSide;
   if (live) {
     liveSide = collectVersionFiles(*live, notNoise, table, names);
