@@ -128,12 +128,14 @@ sideFiles collectVersionFiles(const cacheEntry& ce, Filter filter,
   // be fetched from memory a few assets before it is needed.
   std::vector<std::string_view> assetNames(n);
   std::vector<std::uint64_t> nameHashes(n);
+  constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < n; ++i) {
+    // The file was decoded a while ago: fetch the bytes of names ahead.
+    if (i + kAhead < n) __builtin_prefetch(ce.Releases[i + kAhead].Name.data());
     const cacheRelease& r = ce.Releases[i];
     assetNames[i] = effectiveName(r.Name, r.Filename, r.Download);
     nameHashes[i] = hashBytes(assetNames[i]);
   }
-  constexpr std::size_t kAhead = 16;
   std::vector<bool> listed;
   std::string_view lastRaw;
   std::uint32_t lastId = 0;
