@@ -1,7 +1,10 @@
 #include "cmd/releasediff/compare.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <optional>
 
 #include "cmd/releasediff/cache.h"
@@ -305,6 +308,44 @@ std::vector<fieldDiff> compareFields(const cacheEntry& live,
   return out;
 }
 
+// The guarantees of a comparison result, checked in debug builds: sorted,
+// distinct and disjoint one-sided lists, version lists in version order,
+// field disagreements that really disagree, nothing for a missing side.
+void checkInvariants([[maybe_unused]] const packageDiff& d) {
+#ifndef NDEBUG
+  for (const auto* list : {&d.OnlyInLive, &d.OnlyInGo}) {
+    assert(std::adjacent_find(list->begin(), list->end(),
+                              std::greater_equal<>()) == list->end());
+  }
+  std::vector<std::string> shared;
+  std::set_intersection(d.OnlyInLive.begin(), d.OnlyInLive.end(),
+                        d.OnlyInGo.begin(), d.OnlyInGo.end(),
+                        std::back_inserter(shared));
+  assert(shared.empty());
+  for (const auto* versions : {&d.VersionsLive, &d.VersionsGo}) {
+    for (std::size_t i = 1; i < versions->size(); ++i) {
+      assert(lexver::Compare(lexver::Parse((*versions)[i - 1]),
+                             lexver::Parse((*versions)[i])) <= 0);
+      assert((*versions)[i - 1] != (*versions)[i]);
+    }
+  }
+  for (std::size_t i = 0; i < d.FieldDiffs.size(); ++i) {
+    const fieldDiff& fd = d.FieldDiffs[i];
+    assert(fd.Live != fd.Go);
+    assert(fd.BothSet == (!fd.Live.empty() && !fd.Go.empty()));
+    if (i > 0) {
+      const fieldDiff& prev = d.FieldDiffs[i - 1];
+      assert(prev.Field < fd.Field ||
+             (prev.Field == fd.Field && prev.Filename <= fd.Filename));
+    }
+  }
+  if (d.LiveMissing) assert(d.VersionsLive.empty() && d.LiveCount == 0);
+  if (d.GoMissing) assert(d.VersionsGo.empty() && d.GoCount == 0);
+  if (d.LiveMissing || d.GoMissing) assert(d.FieldDiffs.empty());
+  assert(d.Categories.empty());
+#endif
+}
+
 }  // namespace
 
 std::pair<std::string_view, std::string_view> versionWindow(
@@ -381,5 +422,6 @@ packageDiff compareEntries(const std::string& pkg,
   if (live && goCache) {
     d.FieldDiffs = compareFields(*live, liveSide, *goCache, goSide, names);
   }
+  checkInvariants(d);
   return d;
 }
