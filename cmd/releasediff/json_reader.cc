@@ -514,6 +514,17 @@ inline bool isReleasesKey(std::string_view key) {
   return key == kReleasesKey || text::EqualFold(key, kReleasesKey);
 }
 
+// After a member or an element: the start of the next one, or, with
+// `closed` set, the position after the container's `closer`; nullptr on
+// anything else.
+inline char* nextItem(char* p, char closer, bool& closed) {
+  p = skipSpace(p);
+  if (*p == ',') return skipSpace(p + 1);
+  if (*p != closer) return nullptr;
+  closed = true;
+  return p + 1;
+}
+
 // Reads the members of a release object; `p` is after its '{'.
 char* readRelease(char* p, cacheRelease& release, readState& state) {
   p = skipSpace(p);
@@ -538,14 +549,9 @@ char* readRelease(char* p, cacheRelease& release, readState& state) {
       return nullptr;  // a field holds a number, boolean, array or object
     }
     if (p == nullptr) return nullptr;
-    p = skipSpace(p);
-    if (*p == ',') {
-      p = skipSpace(p + 1);
-    } else if (*p == '}') {
-      return p + 1;
-    } else {
-      return nullptr;
-    }
+    bool closed = false;
+    p = nextItem(p, '}', closed);
+    if (closed || p == nullptr) return p;
   }
 }
 
@@ -570,14 +576,9 @@ char* readReleases(char* p, const char* end, readState& state) {
     } else {
       return nullptr;
     }
-    p = skipSpace(p);
-    if (*p == ',') {
-      p = skipSpace(p + 1);
-    } else if (*p == ']') {
-      return p + 1;
-    } else {
-      return nullptr;
-    }
+    bool closed = false;
+    p = nextItem(p, ']', closed);
+    if (closed || p == nullptr) return p;
   }
 }
 
@@ -596,14 +597,9 @@ char* readTopObject(char* p, const char* end, readState& state) {
     p = isReleasesKey(key) ? readReleases(p, end, state)
                            : skipValue(p, kTopLevel, state);
     if (p == nullptr) return nullptr;
-    p = skipSpace(p);
-    if (*p == ',') {
-      p = skipSpace(p + 1);
-    } else if (*p == '}') {
-      return p + 1;
-    } else {
-      return nullptr;
-    }
+    bool closed = false;
+    p = nextItem(p, '}', closed);
+    if (closed || p == nullptr) return p;
   }
 }
 
