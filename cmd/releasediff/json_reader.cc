@@ -525,18 +525,26 @@ inline char* nextItem(char* p, char closer, bool& closed) {
   return p + 1;
 }
 
+// Reads and decodes a member name and its colon; `p` is at the name's
+// opening quote and the result at the member's value. The name views the
+// buffer or `state.scratch` until the next name.
+inline char* readMemberName(char* p, std::string_view& key, readState& state) {
+  if (*p != '"') return nullptr;
+  p = readString(p + 1, key, state, nullptr);
+  if (p == nullptr) return nullptr;
+  p = skipSpace(p);
+  if (*p != ':') return nullptr;
+  return skipSpace(p + 1);
+}
+
 // Reads the members of a release object; `p` is after its '{'.
 char* readRelease(char* p, cacheRelease& release, readState& state) {
   p = skipSpace(p);
   if (*p == '}') return p + 1;
   for (;;) {  // Hot: release members.
-    if (*p != '"') return nullptr;
     std::string_view key;
-    p = readString(p + 1, key, state, nullptr);
+    p = readMemberName(p, key, state);
     if (p == nullptr) return nullptr;
-    p = skipSpace(p);
-    if (*p != ':') return nullptr;
-    p = skipSpace(p + 1);
     const fieldId field = matchField(key);
     if (field == kUnknown) {
       p = skipValue(p, kReleaseLevel, state);
@@ -587,13 +595,9 @@ char* readTopObject(char* p, const char* end, readState& state) {
   p = skipSpace(p);
   if (*p == '}') return p + 1;
   for (;;) {
-    if (*p != '"') return nullptr;
     std::string_view key;
-    p = readString(p + 1, key, state, nullptr);
+    p = readMemberName(p, key, state);
     if (p == nullptr) return nullptr;
-    p = skipSpace(p);
-    if (*p != ':') return nullptr;
-    p = skipSpace(p + 1);
     p = isReleasesKey(key) ? readReleases(p, end, state)
                            : skipValue(p, kTopLevel, state);
     if (p == nullptr) return nullptr;
