@@ -240,11 +240,11 @@ void checkDetails(std::string_view report,
     r.assetList("Only in LIVE", d.OnlyInLive);
     r.assetList("Only in Go", d.OnlyInGo);
     std::string fills;
-    for (std::string_view field : kComparedFields) {
+    for (const fieldInfo& field : kComparedFields) {
       std::vector<const fieldDiff*> group;
       std::int64_t fill = 0;
       for (const fieldDiff& f : d.FieldDiffs) {
-        if (f.Field != field) continue;
+        if (f.Field != field.Field) continue;
         if (f.BothSet) {
           group.push_back(&f);
         } else {
@@ -252,13 +252,13 @@ void checkDetails(std::string_view report,
         }
       }
       if (!group.empty()) {
-        r.literal("  DISAGREE " + std::string(field) + " (" +
+        r.literal("  DISAGREE " + std::string(field.Name) + " (" +
                   std::to_string(group.size()) + "):\n");
         r.fieldGroup(group);
       }
       if (fill > 0) {
         if (!fills.empty()) fills += ", ";
-        fills += std::string(field) + "(" + std::to_string(fill) + ")";
+        fills += std::string(field.Name) + "(" + std::to_string(fill) + ")";
       }
     }
     if (!fills.empty()) r.literal("  Go fills empty: " + fills + "\n");

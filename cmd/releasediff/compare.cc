@@ -227,26 +227,31 @@ struct fieldVerdicts {
   lastVerdict os, arch, ext;
 };
 
-// Appends the disagreements of a matched pair in field order.
+// Appends the disagreements of a matched pair to the buckets of their
+// fields, which stand in the order FieldDiffs is sorted by.
 void judgeFields(const cacheRelease& l, const cacheRelease& g,
                  std::string_view name, fieldVerdicts& verdicts,
-                 std::vector<fieldDiff> (&byField)[5]) {
-  auto add = [&](int bucket, std::string_view field, std::string_view lv,
+                 std::vector<fieldDiff> (&bySortRank)[kFieldCount]) {
+  auto add = [&](comparedField field, std::string_view lv,
                  std::string_view gv) {
-    byField[bucket].push_back(fieldDiff{std::string(name), std::string(field),
-                                        std::string(lv), std::string(gv),
-                                        !lv.empty() && !gv.empty()});
+    bySortRank[infoOf(field).SortRank].push_back(
+        fieldDiff{std::string(name), field, std::string(lv), std::string(gv),
+                  !lv.empty() && !gv.empty()});
   };
-  // Buckets in byte-wise order of the field names: arch, channel, ext,
-  // libc, os.
-  if (!verdicts.os.judge(l.OS, g.OS, equivOS)) add(4, "os", l.OS, g.OS);
-  if (!verdicts.arch.judge(l.Arch, g.Arch, equivArch)) {
-    add(0, "arch", l.Arch, g.Arch);
+  if (!verdicts.os.judge(l.OS, g.OS, equivOS)) {
+    add(comparedField::os, l.OS, g.OS);
   }
-  if (!text::SameBytes(l.Libc, g.Libc)) add(3, "libc", l.Libc, g.Libc);
-  if (!verdicts.ext.judge(l.Ext, g.Ext, equivExt)) add(2, "ext", l.Ext, g.Ext);
+  if (!verdicts.arch.judge(l.Arch, g.Arch, equivArch)) {
+    add(comparedField::arch, l.Arch, g.Arch);
+  }
+  if (!text::SameBytes(l.Libc, g.Libc)) {
+    add(comparedField::libc, l.Libc, g.Libc);
+  }
+  if (!verdicts.ext.judge(l.Ext, g.Ext, equivExt)) {
+    add(comparedField::ext, l.Ext, g.Ext);
+  }
   if (!text::SameBytes(l.Channel, g.Channel)) {
-    add(1, "channel", l.Channel, g.Channel);
+    add(comparedField::channel, l.Channel, g.Channel);
   }
 }
 
@@ -282,7 +287,7 @@ std::vector<fieldDiff> compareFields(const cacheEntry& live,
     }
   }
 
-  std::vector<fieldDiff> byField[5];
+  std::vector<fieldDiff> bySortRank[kFieldCount];
   fieldVerdicts verdicts;
   for (std::size_t j = 0; j < goSide.assets.size(); ++j) {
     const std::uint64_t key = keyOf(goSide.assets[j]);
@@ -291,14 +296,15 @@ std::vector<fieldDiff> compareFields(const cacheEntry& live,
                        [&](std::uint32_t p) { return keys[p].key == key; });
     if (found < 0) continue;
     judgeFields(live.Releases[keys[found].asset], goCache.Releases[j],
-                names.names[goSide.assets[j].nameId].text, verdicts, byField);
+                names.names[goSide.assets[j].nameId].text, verdicts,
+                bySortRank);
   }
 
   std::vector<fieldDiff> out;
   std::size_t total = 0;
-  for (const auto& bucket : byField) total += bucket.size();
+  for (const auto& bucket : bySortRank) total += bucket.size();
   out.reserve(total);
-  for (auto& bucket : byField) {
+  for (auto& bucket : bySortRank) {
     std::sort(bucket.begin(), bucket.end(),
               [](const fieldDiff& a, const fieldDiff& b) {
                 return a.Filename < b.Filename;
@@ -335,8 +341,10 @@ void checkInvariants([[maybe_unused]] const packageDiff& d) {
     assert(fd.BothSet == (!fd.Live.empty() && !fd.Go.empty()));
     if (i > 0) {
       const fieldDiff& prev = d.FieldDiffs[i - 1];
-      assert(prev.Field < fd.Field ||
-             (prev.Field == fd.Field && prev.Filename <= fd.Filename));
+      const std::size_t prevRank = infoOf(prev.Field).SortRank;
+      const std::size_t rank = infoOf(fd.Field).SortRank;
+      assert(prevRank < rank ||
+             (prevRank == rank && prev.Filename <= fd.Filename));
     }
   }
   if (d.LiveMissing) assert(d.VersionsLive.empty() && d.LiveCount == 0);

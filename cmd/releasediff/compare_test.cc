@@ -101,7 +101,7 @@ TEST(CompareTest, NormalisedVersionsMatch) {
   EXPECT_EQ(d.VersionsLive, (strings{"1.22.0"}));
   EXPECT_EQ(d.VersionsGo, (strings{"1.22.0"}));
   ASSERT_EQ(d.FieldDiffs.size(), 1u);
-  EXPECT_EQ(d.FieldDiffs[0].Field, "arch");
+  EXPECT_EQ(d.FieldDiffs[0].Field, comparedField::arch);
   EXPECT_EQ(d.FieldDiffs[0].Live, "arm64");
   EXPECT_EQ(d.FieldDiffs[0].Go, "ppc64");
 }
@@ -121,7 +121,7 @@ TEST(CompareTest, NoiseLeftOutOfListsButComparedInFields) {
   EXPECT_TRUE(d.OnlyInGo.empty());  // tool.deb is noise
   ASSERT_EQ(d.FieldDiffs.size(), 1u);
   EXPECT_EQ(d.FieldDiffs[0].Filename, "checksums.txt");
-  EXPECT_EQ(d.FieldDiffs[0].Field, "os");
+  EXPECT_EQ(d.FieldDiffs[0].Field, comparedField::os);
   EXPECT_TRUE(d.FieldDiffs[0].BothSet);
 }
 
@@ -225,16 +225,16 @@ TEST(CompareTest, FieldEquivalence) {
   const packageDiff d = run(live, goCache);
   ASSERT_EQ(d.FieldDiffs.size(), 3u);
   const fieldDiff& arch = d.FieldDiffs[0];
-  EXPECT_EQ(arch.Field, "arch");
+  EXPECT_EQ(arch.Field, comparedField::arch);
   EXPECT_EQ(arch.Live, "");
   EXPECT_EQ(arch.Go, "amd64");
   EXPECT_FALSE(arch.BothSet);
   const fieldDiff& channel = d.FieldDiffs[1];
-  EXPECT_EQ(channel.Field, "channel");
+  EXPECT_EQ(channel.Field, comparedField::channel);
   EXPECT_EQ(channel.Filename, "b.tgz");
   EXPECT_FALSE(channel.BothSet);
   const fieldDiff& libc = d.FieldDiffs[2];
-  EXPECT_EQ(libc.Field, "libc");
+  EXPECT_EQ(libc.Field, comparedField::libc);
   EXPECT_EQ(libc.Live, "gnu");
   EXPECT_EQ(libc.Go, "GNU");
   EXPECT_TRUE(libc.BothSet);
@@ -273,7 +273,7 @@ TEST(CompareTest, FieldDiffsSortedByFieldThenName) {
   const packageDiff d = run(live, goCache);
   strings got;
   for (const fieldDiff& fd : d.FieldDiffs)
-    got.push_back(fd.Field + ":" + fd.Filename);
+    got.push_back(std::string(infoOf(fd.Field).Name) + ":" + fd.Filename);
   EXPECT_EQ(got, (strings{"arch:m.tgz", "arch:z.tgz", "channel:m.tgz",
                           "channel:z.tgz", "ext:m.tgz", "ext:z.tgz",
                           "libc:m.tgz", "libc:z.tgz", "os:m.tgz", "os:z.tgz"}));

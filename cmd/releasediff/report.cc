@@ -153,34 +153,32 @@ void printFieldDiffItems(const std::vector<const fieldDiff*>& fds,
 void printFieldDiffs(const std::vector<fieldDiff>& diffs, std::int64_t sampleN,
                      outputBuffer& out) {
   if (diffs.empty()) return;
-  constexpr std::size_t kFields = std::size(kComparedFields);
-  std::vector<const fieldDiff*> real[kFields];
-  std::int64_t fill[kFields] = {};
+  std::vector<const fieldDiff*> real[kFieldCount];
+  std::int64_t fill[kFieldCount] = {};
   for (const fieldDiff& fd : diffs) {
-    for (std::size_t f = 0; f < kFields; ++f) {
-      if (fd.Field != kComparedFields[f]) continue;
-      if (fd.BothSet) {
-        real[f].push_back(&fd);
-      } else {
-        ++fill[f];
-      }
-      break;
+    const auto f = fieldIndex(fd.Field);
+    if (fd.BothSet) {
+      real[f].push_back(&fd);
+    } else {
+      ++fill[f];
     }
   }
-  for (std::size_t f = 0; f < kFields; ++f) {
+  for (const fieldInfo& info : kComparedFields) {
+    const auto f = fieldIndex(info.Field);
     if (real[f].empty()) continue;
     writeOutput(out, "  DISAGREE ");
-    writeOutput(out, kComparedFields[f]);
+    writeOutput(out, info.Name);
     writeOutput(out, " (");
     writeNumber(out, static_cast<std::int64_t>(real[f].size()));
     writeOutput(out, "):\n");
     printFieldDiffItems(real[f], sampleN, out);
   }
   std::vector<std::string> parts;
-  for (std::size_t f = 0; f < kFields; ++f) {
+  for (const fieldInfo& info : kComparedFields) {
+    const auto f = fieldIndex(info.Field);
     if (fill[f] > 0) {
-      parts.push_back(std::string(kComparedFields[f]) + "(" +
-                      std::to_string(fill[f]) + ")");
+      parts.push_back(std::string(info.Name) + "(" + std::to_string(fill[f]) +
+                      ")");
     }
   }
   if (!parts.empty()) {

@@ -164,7 +164,7 @@ TEST(DetailsTest, AssetListSampled) {
   EXPECT_GT(seen.size(), 1u);  // 120 possible picks; 20 alike is no chance
 }
 
-std::vector<fieldDiff> group(const std::string& field, int n, bool bothSet) {
+std::vector<fieldDiff> group(comparedField field, int n, bool bothSet) {
   std::vector<fieldDiff> out;
   for (const auto& name : names("f", n)) {
     out.push_back({name, field, "l", bothSet ? "g" : "", bothSet});
@@ -180,7 +180,7 @@ std::string fieldReport(const std::vector<fieldDiff>& diffs,
 }
 
 TEST(DetailsTest, DisagreementGroupsCutOnlyWhenSampleIsZero) {
-  const auto diffs = group("arch", 25, true);
+  const auto diffs = group(comparedField::arch, 25, true);
   const strings cut = lines(fieldReport(diffs, 0));
   ASSERT_EQ(cut.size(), 22u);
   EXPECT_EQ(cut[0], "  DISAGREE arch (25):");
@@ -191,12 +191,14 @@ TEST(DetailsTest, DisagreementGroupsCutOnlyWhenSampleIsZero) {
     EXPECT_EQ(whole.size(), 26u) << sampleN;
     EXPECT_EQ(whole[25], "    - f24: live=\"l\" go=\"g\"");
   }
-  const strings twenty = lines(fieldReport(group("os", 20, true), 0));
+  const strings twenty =
+      lines(fieldReport(group(comparedField::os, 20, true), 0));
   EXPECT_EQ(twenty.size(), 21u);
 }
 
 TEST(DetailsTest, DisagreementGroupSampled) {
-  const strings got = lines(fieldReport(group("libc", 3, true), 2));
+  const strings got =
+      lines(fieldReport(group(comparedField::libc, 3, true), 2));
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[0], "  DISAGREE libc (3):");
   EXPECT_LT(got[1], got[2]);
@@ -205,11 +207,14 @@ TEST(DetailsTest, DisagreementGroupSampled) {
 
 TEST(DetailsTest, GroupsInFieldOrderThenFills) {
   std::vector<fieldDiff> diffs;
-  for (const char* f : {"arch", "channel", "ext", "libc", "os"}) {
+  // Entries in byte-wise order of the field names, as FieldDiffs holds them.
+  for (comparedField f :
+       {comparedField::arch, comparedField::channel, comparedField::ext,
+        comparedField::libc, comparedField::os}) {
     auto real = group(f, 1, true);
     auto fill = group(f, 2, false);
     diffs.insert(diffs.end(), real.begin(), real.end());
-    if (std::string(f) != "libc")
+    if (f != comparedField::libc)
       diffs.insert(diffs.end(), fill.begin(), fill.end());
   }
   EXPECT_EQ(fieldReport(diffs, 0),
@@ -219,8 +224,8 @@ TEST(DetailsTest, GroupsInFieldOrderThenFills) {
             "  DISAGREE ext (1):\n    - f00: live=\"l\" go=\"g\"\n"
             "  DISAGREE channel (1):\n    - f00: live=\"l\" go=\"g\"\n"
             "  Go fills empty: os(2), arch(2), ext(2), channel(2)\n");
-  std::vector<fieldDiff> fillsOnly = group("channel", 1, false);
-  auto os = group("os", 2, false);
+  std::vector<fieldDiff> fillsOnly = group(comparedField::channel, 1, false);
+  auto os = group(comparedField::os, 2, false);
   fillsOnly.insert(fillsOnly.end(), os.begin(), os.end());
   EXPECT_EQ(fieldReport(fillsOnly, 0), "  Go fills empty: os(2), channel(1)\n");
   EXPECT_EQ(fieldReport({}, 0), "");
@@ -228,7 +233,7 @@ TEST(DetailsTest, GroupsInFieldOrderThenFills) {
 
 TEST(DetailsTest, ValuesAreQuoted) {
   const std::vector<fieldDiff> diffs = {
-      {"a.tgz", "os", "li\"nux\n", "win\\dows", true}};
+      {"a.tgz", comparedField::os, "li\"nux\n", "win\\dows", true}};
   EXPECT_EQ(fieldReport(diffs, 0),
             "  DISAGREE os (1):\n"
             "    - a.tgz: live=\"li\\\"nux\\n\" go=\"win\\\\dows\"\n");
@@ -240,8 +245,8 @@ TEST(DetailsTest, WholeBlock) {
   d.GoCount = 2;
   d.VersionsLive = {"1.22.0"};
   d.VersionsGo = {"1.22.0"};
-  d.FieldDiffs = {
-      {"go1.22.linux-arm64.tar.gz", "arch", "arm64", "armv8", true}};
+  d.FieldDiffs = {{"go1.22.linux-arm64.tar.gz", comparedField::arch, "arm64",
+                   "armv8", true}};
   EXPECT_EQ(details({d}, false, 0),
             "=== go ===\n"
             "  Categories: fields-only, diff-arch(1)\n"
