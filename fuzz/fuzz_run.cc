@@ -327,6 +327,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   const bool windowed = o.windowed || o.sample > 0;
   const bool diffsOnly = o.diffsOnly || o.sample > 0;
+  const versionScope scope = o.latest   ? versionScope::latest
+                             : windowed ? versionScope::windowed
+                                        : versionScope::all;
   std::vector<packageDiff> diffs;
   // Without a Go month the Go side has no files at all.
   const std::string goPath = o.noGoMonth ? std::string() : t.goMonth;
@@ -336,8 +339,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         o.noGoMonth ? std::nullopt : pieces[2 * k + 1];
     if (!live && !go) continue;
     if (o.narrow && kPackages[k] != "b") continue;
-    packageDiff d =
-        compare(t.liveMonth, goPath, kPackages[k], o.latest, windowed);
+    packageDiff d = compare(t.liveMonth, goPath, kPackages[k], scope);
     categorize(d);
     checkRecord(d, kPackages[k], live, go, o);
     diffs.push_back(std::move(d));

@@ -365,16 +365,16 @@ std::pair<std::string_view, std::string_view> versionWindow(
 }
 
 packageDiff compare(const std::string& livePath, const std::string& goPath,
-                    const std::string& pkg, bool latestOnly, bool windowed) {
+                    const std::string& pkg, versionScope scope) {
   const std::optional<cacheEntry> live = loadCache(livePath, pkg);
   const std::optional<cacheEntry> goCache = loadCache(goPath, pkg);
-  return compareEntries(pkg, live, goCache, latestOnly, windowed);
+  return compareEntries(pkg, live, goCache, scope);
 }
 
 packageDiff compareEntries(const std::string& pkg,
                            const std::optional<cacheEntry>& live,
                            const std::optional<cacheEntry>& goCache,
-                           bool latestOnly, bool windowed) {
+                           versionScope scope) {
   packageDiff d;
   d.Name = pkg;
   d.LiveMissing = !live;
@@ -400,10 +400,11 @@ packageDiff compareEntries(const std::string& pkg,
   // Which version ids each side's scope admits.
   const std::size_t ids = table.versions.size();
   std::vector<bool> liveScope(ids, false), goScope(ids, false);
-  if (latestOnly) {
+  if (scope == versionScope::latest) {
     if (!liveSide.versions.empty()) liveScope[liveSide.versions.back()] = true;
     if (!goSide.versions.empty()) goScope[goSide.versions.back()] = true;
-  } else if (windowed && live && !liveSide.versions.empty()) {
+  } else if (scope == versionScope::windowed && live &&
+             !liveSide.versions.empty()) {
     const auto [low, high] = versionWindow(d.VersionsLive);
     const lexver::Version lowV = lexver::Parse(low);
     const lexver::Version highV = lexver::Parse(high);

@@ -84,11 +84,15 @@ int runCommand(const std::vector<std::string>& argv, outputBuffer& out) {
   logLine(concat({"discovered ", std::to_string(allPkgs.size()),
                   " packages in ", formatElapsed(since(discoveryStart))}));
 
+  // -latest wins over -windowed.
+  const versionScope scope = opts.latest     ? versionScope::latest
+                             : opts.windowed ? versionScope::windowed
+                                             : versionScope::all;
   const clock::time_point compareStart = clock::now();
   std::vector<packageDiff> diffs;
   diffs.reserve(allPkgs.size());
   for (const std::string& pkg : allPkgs) {
-    packageDiff d = compare(livePath, goPath, pkg, opts.latest, opts.windowed);
+    packageDiff d = compare(livePath, goPath, pkg, scope);
     categorize(d);
     diffs.push_back(std::move(d));
   }
