@@ -255,9 +255,14 @@ void judgeFields(const cacheRelease& l, const cacheRelease& g,
   }
 }
 
-// The assetKey of an asset as one integer: its version id and name id.
-std::uint64_t keyOf(const assetRef& a) {
-  return static_cast<std::uint64_t>(a.versionId) << 32 | a.nameId;
+// The identity under which a LIVE asset is matched with a Go asset: its
+// normalised version and its effective name. Both sides share the two
+// tables, so the pair of ids says the same as the pair of texts, and it
+// fits one integer.
+using assetKey = std::uint64_t;
+
+assetKey assetKeyOf(const assetRef& a) {
+  return static_cast<assetKey>(a.versionId) << 32 | a.nameId;
 }
 
 std::vector<fieldDiff> compareFields(const cacheEntry& live,
@@ -267,7 +272,7 @@ std::vector<fieldDiff> compareFields(const cacheEntry& live,
                                      const nameTable& names) {
   // liveByKey: each key to the last LIVE asset listed under it.
   struct keyed {
-    std::uint64_t key;
+    assetKey key;
     std::uint32_t asset;
   };
   const std::size_t n = liveSide.assets.size();
@@ -275,7 +280,7 @@ std::vector<fieldDiff> compareFields(const cacheEntry& live,
   keys.reserve(n);
   hashing::slotIndex liveByKey(n);
   for (std::uint32_t i = 0; i < n; ++i) {
-    const std::uint64_t key = keyOf(liveSide.assets[i]);
+    const assetKey key = assetKeyOf(liveSide.assets[i]);
     const auto pos = static_cast<std::uint32_t>(keys.size());
     const std::uint32_t found = liveByKey.findOrInsert(
         hashing::mixKey(key), pos,
@@ -290,7 +295,7 @@ std::vector<fieldDiff> compareFields(const cacheEntry& live,
   std::vector<fieldDiff> bySortRank[kFieldCount];
   fieldVerdicts verdicts;
   for (std::size_t j = 0; j < goSide.assets.size(); ++j) {
-    const std::uint64_t key = keyOf(goSide.assets[j]);
+    const assetKey key = assetKeyOf(goSide.assets[j]);
     const std::int64_t found =
         liveByKey.find(hashing::mixKey(key),
                        [&](std::uint32_t p) { return keys[p].key == key; });

@@ -140,15 +140,6 @@ struct packageDiff {
   std::vector<std::string> Categories;
 };
 
-// The identity under which a LIVE asset is matched with a Go asset. It
-// lives only inside one package's comparison, so it views that call's text.
-struct assetKey {
-  std::string_view version;   // normalised version
-  std::string_view filename;  // effective name
-
-  bool operator==(const assetKey&) const = default;
-};
-
 // Per-field counters of categorisation.
 struct fieldCount {
   std::int64_t bothSet = 0;
