@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,7 @@
 #include "cmd/releasediff/records.h"
 #include "cmd/releasediff/run.h"
 #include "fuzz/check.h"
-#include "fuzz/quiet_stderr.h"
+#include "fuzz/scratch_dir.h"
 #include "internal/text/quote.h"
 #include "internal/text/utf8.h"
 
@@ -40,7 +41,7 @@ struct tree {
 
 const tree& fuzzTree() {
   static const tree t = [] {
-    const std::string base = fuzzquiet::ScratchDir();
+    const std::string base = fuzzscratch::ScratchDir();
     tree t{base + "/live", base + "/go", base + "/live/2026-03",
            base + "/go/2026-03", base + "/go-without-month"};
     for (const std::string* d : {&t.liveRoot, &t.goRoot, &t.liveMonth,
@@ -296,8 +297,7 @@ void checkRecord(const packageDiff& d, const std::string& pkg,
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzzquiet::QuietStderr(argc, argv);
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzTree();
   return 0;
 }
@@ -322,8 +322,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (o.windowed) argv.push_back("-windowed");
   argv.push_back("-sample=" + std::to_string(o.sample));
   if (o.narrow) argv.insert(argv.end(), {"b", "zz", "b"});
-  outputBuffer out;
-  FUZZ_CHECK(runCommand(argv, out) == 0);
+  outputBuffer out, err;
+  std::mt19937_64 rng(data[0]);  // the same input draws the same sample
+  FUZZ_CHECK(runCommand(argv, out, err, rng) == 0);
+  FUZZ_CHECK(std::count(err.data.begin(), err.data.end(), '\n') == 3);
 
   const bool windowed = o.windowed || o.sample > 0;
   const bool diffsOnly = o.diffsOnly || o.sample > 0;

@@ -2,13 +2,17 @@
 // and reports where Go disagrees with LIVE.
 #include <unistd.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "cmd/releasediff/output.h"
 #include "cmd/releasediff/run.h"
+#include "cmd/releasediff/sample.h"
 
 int main(int argc, char** argv) {
   outputBuffer out{STDOUT_FILENO, {}};
-  return runCommand(std::vector<std::string>(argv, argv + argc), out);
+  outputBuffer err{STDERR_FILENO, {}};
+  std::mt19937_64 rng = unpredictableGenerator();
+  return runCommand(std::vector<std::string>(argv, argv + argc), out, err, rng);
 }

@@ -67,7 +67,7 @@ void printSummary(const std::vector<packageDiff>& diffs, outputBuffer& out) {
 
 void printAssetList(std::string_view label,
                     const std::vector<std::string>& items, std::int64_t sampleN,
-                    outputBuffer& out) {
+                    std::mt19937_64& rng, outputBuffer& out) {
   if (items.empty()) return;
   writeOutput(out, "  ");
   writeOutput(out, label);
@@ -77,8 +77,7 @@ void printAssetList(std::string_view label,
   if (samples(sampleN, items.size())) {
     std::vector<std::string_view> picked;
     for (std::size_t i :
-         sampleIndices(items.size(), static_cast<std::size_t>(sampleN),
-                       randomGenerator())) {
+         sampleIndices(items.size(), static_cast<std::size_t>(sampleN), rng)) {
       picked.push_back(items[i]);
     }
     std::sort(picked.begin(), picked.end());
@@ -109,13 +108,13 @@ void printAssetList(std::string_view label,
 }
 
 void printFieldDiffItems(const std::vector<const fieldDiff*>& fds,
-                         std::int64_t sampleN, outputBuffer& out) {
+                         std::int64_t sampleN, std::mt19937_64& rng,
+                         outputBuffer& out) {
   const bool sampling = samples(sampleN, fds.size());
   std::vector<const fieldDiff*> items;
   if (sampling) {
     for (std::size_t i :
-         sampleIndices(fds.size(), static_cast<std::size_t>(sampleN),
-                       randomGenerator())) {
+         sampleIndices(fds.size(), static_cast<std::size_t>(sampleN), rng)) {
       items.push_back(fds[i]);
     }
     std::sort(items.begin(), items.end(),
@@ -151,7 +150,7 @@ void printFieldDiffItems(const std::vector<const fieldDiff*>& fds,
 }
 
 void printFieldDiffs(const std::vector<fieldDiff>& diffs, std::int64_t sampleN,
-                     outputBuffer& out) {
+                     std::mt19937_64& rng, outputBuffer& out) {
   if (diffs.empty()) return;
   std::vector<const fieldDiff*> real[kFieldCount];
   std::int64_t fill[kFieldCount] = {};
@@ -171,7 +170,7 @@ void printFieldDiffs(const std::vector<fieldDiff>& diffs, std::int64_t sampleN,
     writeOutput(out, " (");
     writeNumber(out, static_cast<std::int64_t>(real[f].size()));
     writeOutput(out, "):\n");
-    printFieldDiffItems(real[f], sampleN, out);
+    printFieldDiffItems(real[f], sampleN, rng, out);
   }
   std::vector<std::string> parts;
   for (const fieldInfo& info : kComparedFields) {
@@ -189,7 +188,8 @@ void printFieldDiffs(const std::vector<fieldDiff>& diffs, std::int64_t sampleN,
 }
 
 void printDetails(const std::vector<packageDiff>& diffs, bool diffsOnly,
-                  std::int64_t sampleN, outputBuffer& out) {
+                  std::int64_t sampleN, std::mt19937_64& rng,
+                  outputBuffer& out) {
   for (const packageDiff& d : diffs) {
     if (diffsOnly && d.OnlyInLive.empty() && d.OnlyInGo.empty() &&
         d.FieldDiffs.empty()) {
@@ -208,9 +208,9 @@ void printDetails(const std::vector<packageDiff>& diffs, bool diffsOnly,
     writeOutput(out, " assets, ");
     writeNumber(out, static_cast<std::int64_t>(d.VersionsGo.size()));
     writeOutput(out, " versions\n");
-    printAssetList("Only in LIVE", d.OnlyInLive, sampleN, out);
-    printAssetList("Only in Go", d.OnlyInGo, sampleN, out);
-    printFieldDiffs(d.FieldDiffs, sampleN, out);
+    printAssetList("Only in LIVE", d.OnlyInLive, sampleN, rng, out);
+    printAssetList("Only in Go", d.OnlyInGo, sampleN, rng, out);
+    printFieldDiffs(d.FieldDiffs, sampleN, rng, out);
     writeOutput(out, "\n");
   }
 }

@@ -4,6 +4,7 @@
 #define RELEASEDIFF_CMD_RELEASEDIFF_REPORT_H_
 
 #include <cstdint>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -18,17 +19,19 @@ inline constexpr std::int64_t kListLimit = 20;
 void printSummary(const std::vector<packageDiff>& diffs, outputBuffer& out);
 
 // One block per package; `diffsOnly` skips packages without differences,
-// a `sampleN` above 0 samples long lists.
+// a `sampleN` above 0 samples long lists, drawing from `rng`.
 void printDetails(const std::vector<packageDiff>& diffs, bool diffsOnly,
-                  std::int64_t sampleN, outputBuffer& out);
+                  std::int64_t sampleN, std::mt19937_64& rng,
+                  outputBuffer& out);
 
 // The parts of a package's block.
 void printAssetList(std::string_view label,
                     const std::vector<std::string>& items, std::int64_t sampleN,
-                    outputBuffer& out);
+                    std::mt19937_64& rng, outputBuffer& out);
 void printFieldDiffs(const std::vector<fieldDiff>& diffs, std::int64_t sampleN,
-                     outputBuffer& out);
+                     std::mt19937_64& rng, outputBuffer& out);
 void printFieldDiffItems(const std::vector<const fieldDiff*>& fds,
-                         std::int64_t sampleN, outputBuffer& out);
+                         std::int64_t sampleN, std::mt19937_64& rng,
+                         outputBuffer& out);
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_REPORT_H_

@@ -3,6 +3,7 @@
 #ifndef RELEASEDIFF_CMD_RELEASEDIFF_RUN_H_
 #define RELEASEDIFF_CMD_RELEASEDIFF_RUN_H_
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@
 
 // Runs the command with `argv` (argv[0] is the program name as invoked),
 // writing the report to `out` and log lines, help and option errors to
-// standard error. Returns the exit status.
-int runCommand(const std::vector<std::string>& argv, outputBuffer& out);
+// `err`; sampled lists draw from `rng`. Returns the exit status.
+int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
+               outputBuffer& err, std::mt19937_64& rng);
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_RUN_H_
