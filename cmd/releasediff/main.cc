@@ -9,8 +9,10 @@
 #include "cmd/releasediff/output.h"
 #include "cmd/releasediff/run.h"
 #include "cmd/releasediff/sample.h"
+#include "cmd/releasediff/standard_streams.h"
 
 int main(int argc, char** argv) {
+  reserveClosedStandardStreams();
   outputBuffer out{STDOUT_FILENO, {}};
   outputBuffer err{STDERR_FILENO, {}};
   std::mt19937_64 rng = unpredictableGenerator();

@@ -191,6 +191,7 @@ void printDetails(const std::vector<packageDiff>& diffs, bool diffsOnly,
                   std::int64_t sampleN, std::mt19937_64& rng,
                   outputBuffer& out) {
   for (const packageDiff& d : diffs) {
+    if (out.error != 0) return;  // nothing more would reach the output
     if (diffsOnly && d.OnlyInLive.empty() && d.OnlyInGo.empty() &&
         d.FieldDiffs.empty()) {
       continue;

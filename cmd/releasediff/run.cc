@@ -1,6 +1,7 @@
 #include "cmd/releasediff/run.h"
 
 #include <chrono>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -105,7 +106,10 @@ int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
   } else {
     printDetails(diffs, opts.diffsOnly, opts.sample, rng, out);
   }
-  flushOutput(out);
+  if (!flushOutput(out)) {
+    logLine(err, concat({"error writing report: ", std::strerror(out.error)}));
+    return 1;
+  }
   logLine(err, concat({"total: ", formatElapsed(since(runStart))}));
   return 0;
 }
