@@ -324,7 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (o.narrow) argv.insert(argv.end(), {"b", "zz", "b"});
   outputBuffer out, err;
   std::mt19937_64 rng(data[0]);  // the same input draws the same sample
-  FUZZ_CHECK(runCommand(argv, out, err, rng) == 0);
+  FUZZ_CHECK(runCommand(argv, out, err, rng, nameStyle::raw) == 0);
   FUZZ_CHECK(std::count(err.data.begin(), err.data.end(), '\n') == 3);
 
   const bool windowed = o.windowed || o.sample > 0;

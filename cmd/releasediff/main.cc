@@ -9,6 +9,7 @@
 #include "cmd/releasediff/output.h"
 #include "cmd/releasediff/run.h"
 #include "cmd/releasediff/sample.h"
+#include "cmd/releasediff/shown_name.h"
 #include "cmd/releasediff/standard_streams.h"
 
 int main(int argc, char** argv) {
@@ -16,5 +17,8 @@ int main(int argc, char** argv) {
   outputBuffer out{STDOUT_FILENO, {}};
   outputBuffer err{STDERR_FILENO, {}};
   std::mt19937_64 rng = unpredictableGenerator();
-  return runCommand(std::vector<std::string>(argv, argv + argc), out, err, rng);
+  const nameStyle names =
+      isatty(STDOUT_FILENO) == 1 ? nameStyle::terminal : nameStyle::raw;
+  return runCommand(std::vector<std::string>(argv, argv + argc), out, err, rng,
+                    names);
 }

@@ -22,14 +22,14 @@ packageDiff labelled(const std::string& name, strings categories) {
 
 std::string summary(const std::vector<packageDiff>& diffs) {
   outputBuffer out;
-  printSummary(diffs, out);
+  printSummary(diffs, nameStyle::raw, out);
   return out.data;
 }
 
 std::string details(const std::vector<packageDiff>& diffs, bool diffsOnly,
                     std::int64_t sampleN, std::mt19937_64& rng) {
   outputBuffer out;
-  printDetails(diffs, diffsOnly, sampleN, rng, out);
+  printDetails(diffs, diffsOnly, sampleN, nameStyle::raw, rng, out);
   return out.data;
 }
 
@@ -125,7 +125,7 @@ TEST(DetailsTest, MatchBlockAndDiffsOnly) {
 std::string assetList(const strings& items, std::int64_t sampleN,
                       std::mt19937_64& rng) {
   outputBuffer out;
-  printAssetList("Only in Go", items, sampleN, rng, out);
+  printAssetList("Only in Go", items, sampleN, nameStyle::raw, rng, out);
   return out.data;
 }
 
@@ -180,7 +180,7 @@ std::vector<fieldDiff> group(comparedField field, int n, bool bothSet) {
 std::string fieldReport(const std::vector<fieldDiff>& diffs,
                         std::int64_t sampleN, std::mt19937_64& rng) {
   outputBuffer out;
-  printFieldDiffs(diffs, sampleN, rng, out);
+  printFieldDiffs(diffs, sampleN, nameStyle::raw, rng, out);
   return out.data;
 }
 

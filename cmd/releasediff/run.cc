@@ -48,7 +48,7 @@ std::vector<std::string> narrow(const std::vector<std::string>& all,
 }  // namespace
 
 int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
-               outputBuffer& err, std::mt19937_64& rng) {
+               outputBuffer& err, std::mt19937_64& rng, nameStyle names) {
   const std::string programName = argv.empty() ? "releasediff" : argv[0];
   const std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1),
                                       argv.end());
@@ -102,9 +102,9 @@ int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
                        " packages in ", formatElapsed(since(compareStart))}));
 
   if (opts.summary) {
-    printSummary(diffs, out);
+    printSummary(diffs, names, out);
   } else {
-    printDetails(diffs, opts.diffsOnly, opts.sample, rng, out);
+    printDetails(diffs, opts.diffsOnly, opts.sample, names, rng, out);
   }
   if (!flushOutput(out)) {
     logLine(err, concat({"error writing report: ", std::strerror(out.error)}));

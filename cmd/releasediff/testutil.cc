@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +63,26 @@ void writeFile(const std::string& path, const std::string& content) {
   if (!f) throw std::runtime_error("cannot write " + path);
 }
 
+namespace {
+
+// A pseudo-terminal whose output processing leaves line feeds alone:
+// returns the master end and sets `slave` to the other.
+int openTerminal(int& slave) {
+  int master = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+    throw std::runtime_error("openpty");
+  }
+  termios t{};
+  tcgetattr(slave, &t);
+  t.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+  tcsetattr(slave, TCSANOW, &t);
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  return master;
+}
+
+}  // namespace
+
 runResult run(const std::string& program, const std::vector<std::string>& argv,
               const std::string& cwd, int timeoutSeconds, stdoutTarget target) {
   int outPipe[2], errPipe[2];
@@ -68,11 +91,18 @@ runResult run(const std::string& program, const std::vector<std::string>& argv,
   }
   // With no reader left, the first write to the pipe raises SIGPIPE.
   if (target == stdoutTarget::brokenPipe) close(outPipe[0]);
+  if (target == stdoutTarget::terminal) {
+    // The terminal's two ends take the place of the pipe's.
+    close(outPipe[0]);
+    close(outPipe[1]);
+    outPipe[0] = openTerminal(outPipe[1]);
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   switch (target) {
     case stdoutTarget::pipe:
     case stdoutTarget::brokenPipe:
+    case stdoutTarget::terminal:
       posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
       break;
     case stdoutTarget::devFull:
@@ -105,7 +135,7 @@ runResult run(const std::string& program, const std::vector<std::string>& argv,
   close(errPipe[1]);
   if (target == stdoutTarget::brokenPipe) {
     outPipe[0] = -1;
-  } else if (target != stdoutTarget::pipe) {
+  } else if (target != stdoutTarget::pipe && target != stdoutTarget::terminal) {
     close(outPipe[0]);  // the child never had the write end
     outPipe[0] = -1;
   }
@@ -128,8 +158,12 @@ runResult run(const std::string& program, const std::vector<std::string>& argv,
     }
     if (poll(fds, 2, static_cast<int>(left.count())) < 0) continue;
     for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
+        continue;
+      }
+      // A terminal's master end reports EIO once every slave is closed.
       const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
       if (n > 0) {
         sinks[i]->append(buf, static_cast<std::size_t>(n));
       } else {

@@ -38,8 +38,10 @@ struct runResult {
 };
 
 // Where the child's standard output goes: a pipe read into runResult.out,
-// /dev/full, nowhere (closed), or a pipe whose read end is already closed.
-enum class stdoutTarget { pipe, devFull, closed, brokenPipe };
+// /dev/full, nowhere (closed), a pipe whose read end is already closed, or
+// a pseudo-terminal read into runResult.out (with "\n" left as it is, not
+// turned into "\r\n").
+enum class stdoutTarget { pipe, devFull, closed, brokenPipe, terminal };
 
 // Runs `program` with the argument vector `argv` (argv[0] included) in
 // directory `cwd`, with /dev/null as input and SIGPIPE at its default;
