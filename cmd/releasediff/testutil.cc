@@ -90,7 +90,10 @@ runResult run(const std::string& program, const std::vector<std::string>& argv,
     throw std::runtime_error("pipe");
   }
   // With no reader left, the first write to the pipe raises SIGPIPE.
-  if (target == stdoutTarget::brokenPipe) close(outPipe[0]);
+  if (target == stdoutTarget::brokenPipe) {
+    close(outPipe[0]);
+    outPipe[0] = -1;
+  }
   if (target == stdoutTarget::terminal) {
     // The terminal's two ends take the place of the pipe's.
     close(outPipe[0]);
@@ -133,9 +136,7 @@ runResult run(const std::string& program, const std::vector<std::string>& argv,
   posix_spawnattr_destroy(&attr);
   close(outPipe[1]);
   close(errPipe[1]);
-  if (target == stdoutTarget::brokenPipe) {
-    outPipe[0] = -1;
-  } else if (target != stdoutTarget::pipe && target != stdoutTarget::terminal) {
+  if (target == stdoutTarget::devFull || target == stdoutTarget::closed) {
     close(outPipe[0]);  // the child never had the write end
     outPipe[0] = -1;
   }
