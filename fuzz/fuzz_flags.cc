@@ -6,15 +6,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cmd/releasediff/flags.h"
+#include "cmd/releasediff/logline.h"
 #include "cmd/releasediff/output.h"
 #include "cmd/releasediff/run.h"
 #include "fuzz/check.h"
-#include "fuzz/quiet_stderr.h"
+#include "fuzz/scratch_dir.h"
 
 namespace {
 
@@ -72,12 +74,34 @@ void checkPackageNames(const std::vector<std::string>& args,
   }
 }
 
+// Standard error of the run: the help text, an option error followed by
+// it, or the one fatal log line.
+void checkErrorStream(std::string_view err, int status,
+                      const parseResult& parsed) {
+  const std::string help = helpText("releasediff");
+  switch (parsed.outcome) {
+    case parseOutcome::help:
+      FUZZ_CHECK(err == help);
+      return;
+    case parseOutcome::error:
+      FUZZ_CHECK(err == parsed.error + "\n" + help);
+      return;
+    case parseOutcome::ok:
+      break;
+  }
+  if (status != 1) return;
+  constexpr std::string_view fatal = "no month directories found in ";
+  const std::size_t prefix = logPrefix(0).size();
+  FUZZ_CHECK(err.size() > prefix + fatal.size());
+  FUZZ_CHECK(err.substr(prefix, fatal.size()) == fatal);
+  FUZZ_CHECK(err.back() == '\n');
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzzquiet::QuietStderr(argc, argv);
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Relative roots such as the default ./LIVE_cache find nothing here.
-  FUZZ_CHECK(chdir(fuzzquiet::ScratchDir()) == 0);
+  FUZZ_CHECK(chdir(fuzzscratch::ScratchDir()) == 0);
   return 0;
 }
 
@@ -100,8 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::vector<std::string> argv = {"releasediff",
                                    std::string("-live=") + kMissingRoot};
   argv.insert(argv.end(), args.begin(), args.end());
-  outputBuffer out;
-  const int status = runCommand(argv, out);
+  outputBuffer out, err;
+  std::mt19937_64 rng;
+  const int status = runCommand(argv, out, err, rng, nameStyle::raw);
   FUZZ_CHECK(status == 0 || status == 1 || status == 2);
   switch (parsed.outcome) {
     case parseOutcome::ok:
@@ -119,5 +144,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (status != 0 || parsed.outcome == parseOutcome::help) {
     FUZZ_CHECK(out.data.empty());
   }
+  checkErrorStream(err.data, status, parsed);
   return 0;
 }

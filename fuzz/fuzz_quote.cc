@@ -1,12 +1,15 @@
 // Quoting on arbitrary bytes: the result is one line between double quotes,
 // valid UTF-8, made of printable code points and escapes only, each escape
-// used where the text needs it, and unquoting it gives the input back.
+// used where the text needs it, and unquoting it gives the input back. A
+// name shown on a terminal keeps no control character and changes nothing
+// else.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "cmd/releasediff/shown_name.h"
 #include "fuzz/check.h"
 #include "internal/text/quote.h"
 #include "internal/text/utf8.h"
@@ -104,6 +107,27 @@ std::string unquote(std::string_view quoted, std::string_view original) {
   return out;
 }
 
+bool isC1At(std::string_view s, std::size_t i) {
+  return i + 1 < s.size() && static_cast<unsigned char>(s[i]) == 0xC2 &&
+         static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+         static_cast<unsigned char>(s[i + 1]) <= 0x9F;
+}
+
+bool hasControl(std::string_view s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == 0x7F || isC1At(s, i)) return true;
+  }
+  return false;
+}
+
+void checkShownName(std::string_view input) {
+  std::string shown;
+  appendShownName(shown, input, nameStyle::terminal);
+  FUZZ_CHECK(!hasControl(shown));
+  if (!hasControl(input)) FUZZ_CHECK(shown == input);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -120,5 +144,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::string appended = "prefix";
   text::AppendQuoted(appended, input);
   FUZZ_CHECK(appended == "prefix" + quoted);
+  checkShownName(input);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,7 @@
 #include "cmd/releasediff/records.h"
 #include "cmd/releasediff/run.h"
 #include "fuzz/check.h"
-#include "fuzz/quiet_stderr.h"
+#include "fuzz/scratch_dir.h"
 #include "internal/text/quote.h"
 #include "internal/text/utf8.h"
 
@@ -40,7 +41,7 @@ struct tree {
 
 const tree& fuzzTree() {
   static const tree t = [] {
-    const std::string base = fuzzquiet::ScratchDir();
+    const std::string base = fuzzscratch::ScratchDir();
     tree t{base + "/live", base + "/go", base + "/live/2026-03",
            base + "/go/2026-03", base + "/go-without-month"};
     for (const std::string* d : {&t.liveRoot, &t.goRoot, &t.liveMonth,
@@ -240,11 +241,11 @@ void checkDetails(std::string_view report,
     r.assetList("Only in LIVE", d.OnlyInLive);
     r.assetList("Only in Go", d.OnlyInGo);
     std::string fills;
-    for (std::string_view field : kComparedFields) {
+    for (const fieldInfo& field : kComparedFields) {
       std::vector<const fieldDiff*> group;
       std::int64_t fill = 0;
       for (const fieldDiff& f : d.FieldDiffs) {
-        if (f.Field != field) continue;
+        if (f.Field != field.Field) continue;
         if (f.BothSet) {
           group.push_back(&f);
         } else {
@@ -252,13 +253,13 @@ void checkDetails(std::string_view report,
         }
       }
       if (!group.empty()) {
-        r.literal("  DISAGREE " + std::string(field) + " (" +
+        r.literal("  DISAGREE " + std::string(field.Name) + " (" +
                   std::to_string(group.size()) + "):\n");
         r.fieldGroup(group);
       }
       if (fill > 0) {
         if (!fills.empty()) fills += ", ";
-        fills += std::string(field) + "(" + std::to_string(fill) + ")";
+        fills += std::string(field.Name) + "(" + std::to_string(fill) + ")";
       }
     }
     if (!fills.empty()) r.literal("  Go fills empty: " + fills + "\n");
@@ -296,8 +297,7 @@ void checkRecord(const packageDiff& d, const std::string& pkg,
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzzquiet::QuietStderr(argc, argv);
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzTree();
   return 0;
 }
@@ -322,11 +322,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (o.windowed) argv.push_back("-windowed");
   argv.push_back("-sample=" + std::to_string(o.sample));
   if (o.narrow) argv.insert(argv.end(), {"b", "zz", "b"});
-  outputBuffer out;
-  FUZZ_CHECK(runCommand(argv, out) == 0);
+  outputBuffer out, err;
+  std::mt19937_64 rng(data[0]);  // the same input draws the same sample
+  FUZZ_CHECK(runCommand(argv, out, err, rng, nameStyle::raw) == 0);
+  FUZZ_CHECK(std::count(err.data.begin(), err.data.end(), '\n') == 3);
 
   const bool windowed = o.windowed || o.sample > 0;
   const bool diffsOnly = o.diffsOnly || o.sample > 0;
+  const versionScope scope = o.latest   ? versionScope::latest
+                             : windowed ? versionScope::windowed
+                                        : versionScope::all;
   std::vector<packageDiff> diffs;
   // Without a Go month the Go side has no files at all.
   const std::string goPath = o.noGoMonth ? std::string() : t.goMonth;
@@ -336,8 +341,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         o.noGoMonth ? std::nullopt : pieces[2 * k + 1];
     if (!live && !go) continue;
     if (o.narrow && kPackages[k] != "b") continue;
-    packageDiff d =
-        compare(t.liveMonth, goPath, kPackages[k], o.latest, windowed);
+    packageDiff d = compare(t.liveMonth, goPath, kPackages[k], scope);
     categorize(d);
     checkRecord(d, kPackages[k], live, go, o);
     diffs.push_back(std::move(d));

@@ -93,25 +93,18 @@ void categorize(packageDiff& d) {
                              static_cast<std::int64_t>(d.OnlyInGo.size())));
   }
 
-  fieldCount counts[std::size(kComparedFields)];
+  fieldCount counts[kFieldCount];
   for (const fieldDiff& fd : d.FieldDiffs) {
-    for (std::size_t f = 0; f < std::size(kComparedFields); ++f) {
-      if (fd.Field != kComparedFields[f]) continue;
-      if (fd.BothSet) {
-        ++counts[f].bothSet;
-      } else {
-        ++counts[f].oneEmpty;
-      }
-      break;
+    fieldCount& c = counts[fieldIndex(fd.Field)];
+    if (fd.BothSet) {
+      ++c.bothSet;
+    } else {
+      ++c.oneEmpty;
     }
   }
-  for (std::size_t f = 0; f < std::size(kComparedFields); ++f) {
-    if (counts[f].bothSet > 0) {
-      labels.push_back(counted(kComparedFields[f], counts[f].bothSet, "diff-"));
-    }
-    if (counts[f].oneEmpty > 0) {
-      labels.push_back(
-          counted(kComparedFields[f], counts[f].oneEmpty, "fill-"));
-    }
+  for (const fieldInfo& f : kComparedFields) {
+    const fieldCount& c = counts[fieldIndex(f.Field)];
+    if (c.bothSet > 0) labels.push_back(counted(f.Name, c.bothSet, "diff-"));
+    if (c.oneEmpty > 0) labels.push_back(counted(f.Name, c.oneEmpty, "fill-"));
   }
 }

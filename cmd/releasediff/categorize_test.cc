@@ -9,7 +9,7 @@ namespace {
 
 using strings = std::vector<std::string>;
 
-fieldDiff fd(const std::string& field, bool bothSet) {
+fieldDiff fd(comparedField field, bool bothSet) {
   return fieldDiff{"a.tgz", field, "x", bothSet ? "y" : "", bothSet};
 }
 
@@ -45,7 +45,8 @@ TEST(CategorizeTest, Labels) {
        pkg(false, false, {}, {}, {}, {"1.0"}, {"1.0", "2.0"}),
        {"match"}},
       {"fields only, then versions, then fields",
-       pkg(false, false, {}, {}, {fd("os", true)}, {"1.0"}, {"1.0", "2.0"}),
+       pkg(false, false, {}, {}, {fd(comparedField::os, true)}, {"1.0"},
+           {"1.0", "2.0"}),
        {"fields-only", "go-extra-versions(1)", "diff-os(1)"}},
       {"spellings differ on both sides",
        pkg(false, false, {"a"}, {}, {}, {"1.0"}, {"v1.0"}),
@@ -62,23 +63,21 @@ TEST(CategorizeTest, Labels) {
        {"go-has-source-tarballs(1)", "go-extra-assets(4)"}},
       {"field labels in field order, diff before fill",
        pkg(false, false, {}, {},
-           {fd("channel", true), fd("os", false), fd("os", true),
-            fd("os", true)}),
+           {fd(comparedField::channel, true), fd(comparedField::os, false),
+            fd(comparedField::os, true), fd(comparedField::os, true)}),
        {"fields-only", "diff-os(2)", "fill-os(1)", "diff-channel(1)"}},
       {"every field",
        pkg(false, false, {}, {},
-           {fd("ext", false), fd("libc", true), fd("arch", false),
-            fd("arch", true), fd("channel", false)}),
+           {fd(comparedField::ext, false), fd(comparedField::libc, true),
+            fd(comparedField::arch, false), fd(comparedField::arch, true),
+            fd(comparedField::channel, false)}),
        {"fields-only", "diff-arch(1)", "fill-arch(1)", "diff-libc(1)",
         "fill-ext(1)", "fill-channel(1)"}},
       {"versions and assets on both sides",
-       pkg(false, false, {"l1", "l2"}, {"g1"}, {fd("libc", false)}, {"1", "2"},
-           {"1", "2", "3"}),
+       pkg(false, false, {"l1", "l2"}, {"g1"}, {fd(comparedField::libc, false)},
+           {"1", "2"}, {"1", "2", "3"}),
        {"go-extra-versions(1)", "live-extra-assets(2)", "go-extra-assets(1)",
         "fill-libc(1)"}},
-      {"an unknown field counts but gives no label",
-       pkg(false, false, {}, {}, {fd("size", true)}),
-       {"fields-only"}},
   };
   for (const auto& c : cases) {
     packageDiff d = c.in;

@@ -227,32 +227,42 @@ struct fieldVerdicts {
   lastVerdict os, arch, ext;
 };
 
-// Appends the disagreements of a matched pair in field order.
+// Appends the disagreements of a matched pair to the buckets of their
+// fields, which stand in the order FieldDiffs is sorted by.
 void judgeFields(const cacheRelease& l, const cacheRelease& g,
                  std::string_view name, fieldVerdicts& verdicts,
-                 std::vector<fieldDiff> (&byField)[5]) {
-  auto add = [&](int bucket, std::string_view field, std::string_view lv,
+                 std::vector<fieldDiff> (&bySortRank)[kFieldCount]) {
+  auto add = [&](comparedField field, std::string_view lv,
                  std::string_view gv) {
-    byField[bucket].push_back(fieldDiff{std::string(name), std::string(field),
-                                        std::string(lv), std::string(gv),
-                                        !lv.empty() && !gv.empty()});
+    bySortRank[infoOf(field).SortRank].push_back(
+        fieldDiff{std::string(name), field, std::string(lv), std::string(gv),
+                  !lv.empty() && !gv.empty()});
   };
-  // Buckets in byte-wise order of the field names: arch, channel, ext,
-  // libc, os.
-  if (!verdicts.os.judge(l.OS, g.OS, equivOS)) add(4, "os", l.OS, g.OS);
-  if (!verdicts.arch.judge(l.Arch, g.Arch, equivArch)) {
-    add(0, "arch", l.Arch, g.Arch);
+  if (!verdicts.os.judge(l.OS, g.OS, equivOS)) {
+    add(comparedField::os, l.OS, g.OS);
   }
-  if (!text::SameBytes(l.Libc, g.Libc)) add(3, "libc", l.Libc, g.Libc);
-  if (!verdicts.ext.judge(l.Ext, g.Ext, equivExt)) add(2, "ext", l.Ext, g.Ext);
+  if (!verdicts.arch.judge(l.Arch, g.Arch, equivArch)) {
+    add(comparedField::arch, l.Arch, g.Arch);
+  }
+  if (!text::SameBytes(l.Libc, g.Libc)) {
+    add(comparedField::libc, l.Libc, g.Libc);
+  }
+  if (!verdicts.ext.judge(l.Ext, g.Ext, equivExt)) {
+    add(comparedField::ext, l.Ext, g.Ext);
+  }
   if (!text::SameBytes(l.Channel, g.Channel)) {
-    add(1, "channel", l.Channel, g.Channel);
+    add(comparedField::channel, l.Channel, g.Channel);
   }
 }
 
-// The assetKey of an asset as one integer: its version id and name id.
-std::uint64_t keyOf(const assetRef& a) {
-  return static_cast<std::uint64_t>(a.versionId) << 32 | a.nameId;
+// The identity under which a LIVE asset is matched with a Go asset: its
+// normalised version and its effective name. Both sides share the two
+// tables, so the pair of ids says the same as the pair of texts, and it
+// fits one integer.
+using assetKey = std::uint64_t;
+
+assetKey assetKeyOf(const assetRef& a) {
+  return static_cast<assetKey>(a.versionId) << 32 | a.nameId;
 }
 
 std::vector<fieldDiff> compareFields(const cacheEntry& live,
@@ -262,7 +272,7 @@ std::vector<fieldDiff> compareFields(const cacheEntry& live,
                                      const nameTable& names) {
   // liveByKey: each key to the last LIVE asset listed under it.
   struct keyed {
-    std::uint64_t key;
+    assetKey key;
     std::uint32_t asset;
   };
   const std::size_t n = liveSide.assets.size();
@@ -270,7 +280,7 @@ std::vector<fieldDiff> compareFields(const cacheEntry& live,
   keys.reserve(n);
   hashing::slotIndex liveByKey(n);
   for (std::uint32_t i = 0; i < n; ++i) {
-    const std::uint64_t key = keyOf(liveSide.assets[i]);
+    const assetKey key = assetKeyOf(liveSide.assets[i]);
     const auto pos = static_cast<std::uint32_t>(keys.size());
     const std::uint32_t found = liveByKey.findOrInsert(
         hashing::mixKey(key), pos,
@@ -282,23 +292,24 @@ std::vector<fieldDiff> compareFields(const cacheEntry& live,
     }
   }
 
-  std::vector<fieldDiff> byField[5];
+  std::vector<fieldDiff> bySortRank[kFieldCount];
   fieldVerdicts verdicts;
   for (std::size_t j = 0; j < goSide.assets.size(); ++j) {
-    const std::uint64_t key = keyOf(goSide.assets[j]);
+    const assetKey key = assetKeyOf(goSide.assets[j]);
     const std::int64_t found =
         liveByKey.find(hashing::mixKey(key),
                        [&](std::uint32_t p) { return keys[p].key == key; });
     if (found < 0) continue;
     judgeFields(live.Releases[keys[found].asset], goCache.Releases[j],
-                names.names[goSide.assets[j].nameId].text, verdicts, byField);
+                names.names[goSide.assets[j].nameId].text, verdicts,
+                bySortRank);
   }
 
   std::vector<fieldDiff> out;
   std::size_t total = 0;
-  for (const auto& bucket : byField) total += bucket.size();
+  for (const auto& bucket : bySortRank) total += bucket.size();
   out.reserve(total);
-  for (auto& bucket : byField) {
+  for (auto& bucket : bySortRank) {
     std::sort(bucket.begin(), bucket.end(),
               [](const fieldDiff& a, const fieldDiff& b) {
                 return a.Filename < b.Filename;
@@ -335,8 +346,10 @@ void checkInvariants([[maybe_unused]] const packageDiff& d) {
     assert(fd.BothSet == (!fd.Live.empty() && !fd.Go.empty()));
     if (i > 0) {
       const fieldDiff& prev = d.FieldDiffs[i - 1];
-      assert(prev.Field < fd.Field ||
-             (prev.Field == fd.Field && prev.Filename <= fd.Filename));
+      const std::size_t prevRank = infoOf(prev.Field).SortRank;
+      const std::size_t rank = infoOf(fd.Field).SortRank;
+      assert(prevRank < rank ||
+             (prevRank == rank && prev.Filename <= fd.Filename));
     }
   }
   if (d.LiveMissing) assert(d.VersionsLive.empty() && d.LiveCount == 0);
@@ -357,16 +370,16 @@ std::pair<std::string_view, std::string_view> versionWindow(
 }
 
 packageDiff compare(const std::string& livePath, const std::string& goPath,
-                    const std::string& pkg, bool latestOnly, bool windowed) {
+                    const std::string& pkg, versionScope scope) {
   const std::optional<cacheEntry> live = loadCache(livePath, pkg);
   const std::optional<cacheEntry> goCache = loadCache(goPath, pkg);
-  return compareEntries(pkg, live, goCache, latestOnly, windowed);
+  return compareEntries(pkg, live, goCache, scope);
 }
 
 packageDiff compareEntries(const std::string& pkg,
                            const std::optional<cacheEntry>& live,
                            const std::optional<cacheEntry>& goCache,
-                           bool latestOnly, bool windowed) {
+                           versionScope scope) {
   packageDiff d;
   d.Name = pkg;
   d.LiveMissing = !live;
@@ -392,10 +405,11 @@ packageDiff compareEntries(const std::string& pkg,
   // Which version ids each side's scope admits.
   const std::size_t ids = table.versions.size();
   std::vector<bool> liveScope(ids, false), goScope(ids, false);
-  if (latestOnly) {
+  if (scope == versionScope::latest) {
     if (!liveSide.versions.empty()) liveScope[liveSide.versions.back()] = true;
     if (!goSide.versions.empty()) goScope[goSide.versions.back()] = true;
-  } else if (windowed && live && !liveSide.versions.empty()) {
+  } else if (scope == versionScope::windowed && live &&
+             !liveSide.versions.empty()) {
     const auto [low, high] = versionWindow(d.VersionsLive);
     const lexver::Version lowV = lexver::Parse(low);
     const lexver::Version highV = lexver::Parse(high);

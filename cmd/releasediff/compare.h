@@ -11,16 +11,20 @@
 
 #include "cmd/releasediff/records.h"
 
+// Which versions the one-sided asset lists cover: every version, the newest
+// of each side, or the LIVE window (with the Go versions of the same text).
+enum class versionScope { all, latest, windowed };
+
 // Loads `pkg` from both month directories (an empty path is a side without a
-// cache) and compares the two files. `latestOnly` wins over `windowed`.
+// cache) and compares the two files.
 packageDiff compare(const std::string& livePath, const std::string& goPath,
-                    const std::string& pkg, bool latestOnly, bool windowed);
+                    const std::string& pkg, versionScope scope);
 
 // The same comparison on files already loaded (nullopt for an absent file).
 packageDiff compareEntries(const std::string& pkg,
                            const std::optional<cacheEntry>& live,
                            const std::optional<cacheEntry>& goCache,
-                           bool latestOnly, bool windowed);
+                           versionScope scope);
 
 // The bounds of the version window of a sorted, non-empty version list: the
 // 2nd and 2nd-to-last entries when there are more than 2, else the first and

@@ -45,12 +45,13 @@ std::optional<cacheEntry> grid(const strings& versions, const strings& names) {
 }
 
 packageDiff run(const std::optional<cacheEntry>& live,
-                const std::optional<cacheEntry>& goCache, bool latest = false,
-                bool windowed = false, const std::string& pkg = "tool") {
-  return compareEntries(pkg, live, goCache, latest, windowed);
+                const std::optional<cacheEntry>& goCache,
+                versionScope scope = versionScope::all,
+                const std::string& pkg = "tool") {
+  return compareEntries(pkg, live, goCache, scope);
 }
 
-TEST(CompareTest, BothMissing) {
+TEST(CompareEntriesTest, BothMissing) {
   const packageDiff d = run(std::nullopt, std::nullopt);
   EXPECT_EQ(d.Name, "tool");
   EXPECT_TRUE(d.LiveMissing);
@@ -62,7 +63,7 @@ TEST(CompareTest, BothMissing) {
               d.VersionsGo.empty() && d.Categories.empty());
 }
 
-TEST(CompareTest, OneSideMissing) {
+TEST(CompareEntriesTest, OneSideMissing) {
   const auto live = file(
       {rel("1.0", "a.tgz"), rel("1.0", "SHA256SUMS"), rel("2.0", "b.tgz")});
   const packageDiff goMissing = run(live, std::nullopt);
@@ -76,13 +77,13 @@ TEST(CompareTest, OneSideMissing) {
   EXPECT_TRUE(goMissing.VersionsGo.empty());
   EXPECT_TRUE(goMissing.FieldDiffs.empty());
 
-  const packageDiff liveMissing = run(std::nullopt, live, true);
+  const packageDiff liveMissing = run(std::nullopt, live, versionScope::latest);
   EXPECT_TRUE(liveMissing.LiveMissing);
   EXPECT_EQ(liveMissing.OnlyInGo, (strings{"b.tgz"}));  // latest: 2.0 only
   EXPECT_EQ(liveMissing.GoCount, 3);
 }
 
-TEST(CompareTest, AllVersionsScopeIgnoresVersionsForLists) {
+TEST(CompareEntriesTest, AllVersionsScopeIgnoresVersionsForLists) {
   const auto live = file({rel("1.0", "x.tgz", R"("os":"linux")"),
                           rel("1.0", "a.tgz"), rel("1.1", "a.tgz")});
   const auto goCache = file({rel("2.0", "x.tgz", R"("os":"darwin")"),
@@ -94,19 +95,19 @@ TEST(CompareTest, AllVersionsScopeIgnoresVersionsForLists) {
   EXPECT_TRUE(d.FieldDiffs.empty());
 }
 
-TEST(CompareTest, NormalisedVersionsMatch) {
+TEST(CompareEntriesTest, NormalisedVersionsMatch) {
   const auto live = file({rel("go1.22", "go.tgz", R"("arch":"arm64")")});
   const auto goCache = file({rel("1.22.0", "go.tgz", R"("arch":"ppc64")")});
-  const packageDiff d = run(live, goCache, false, false, "go");
+  const packageDiff d = run(live, goCache, versionScope::all, "go");
   EXPECT_EQ(d.VersionsLive, (strings{"1.22.0"}));
   EXPECT_EQ(d.VersionsGo, (strings{"1.22.0"}));
   ASSERT_EQ(d.FieldDiffs.size(), 1u);
-  EXPECT_EQ(d.FieldDiffs[0].Field, "arch");
+  EXPECT_EQ(d.FieldDiffs[0].Field, comparedField::arch);
   EXPECT_EQ(d.FieldDiffs[0].Live, "arm64");
   EXPECT_EQ(d.FieldDiffs[0].Go, "ppc64");
 }
 
-TEST(CompareTest, NoiseLeftOutOfListsButComparedInFields) {
+TEST(CompareEntriesTest, NoiseLeftOutOfListsButComparedInFields) {
   const auto live = file(
       {rel("1.0", "a.tgz"), rel("1.0", "checksums.txt", R"("os":"linux")"),
        rel("0.9", "only-noise.sig"), rel("1.0", "a.tgz")});  // a repeated entry
@@ -121,24 +122,20 @@ TEST(CompareTest, NoiseLeftOutOfListsButComparedInFields) {
   EXPECT_TRUE(d.OnlyInGo.empty());  // tool.deb is noise
   ASSERT_EQ(d.FieldDiffs.size(), 1u);
   EXPECT_EQ(d.FieldDiffs[0].Filename, "checksums.txt");
-  EXPECT_EQ(d.FieldDiffs[0].Field, "os");
+  EXPECT_EQ(d.FieldDiffs[0].Field, comparedField::os);
   EXPECT_TRUE(d.FieldDiffs[0].BothSet);
 }
 
-TEST(CompareTest, LatestComparesNewestOfEachSide) {
+TEST(CompareEntriesTest, LatestComparesNewestOfEachSide) {
   const auto live = grid({"1.9", "2.0"}, {"l"});
   const auto goCache = grid({"1.8", "1.9"}, {"l"});
-  const packageDiff d = run(live, goCache, true);
+  const packageDiff d = run(live, goCache, versionScope::latest);
   EXPECT_EQ(d.OnlyInLive, (strings{"l-2.0.tgz"}));
   EXPECT_EQ(d.OnlyInGo, (strings{"l-1.9.tgz"}));
-  // latest wins over windowed
-  const packageDiff both = run(live, goCache, true, true);
-  EXPECT_EQ(both.OnlyInLive, d.OnlyInLive);
-  EXPECT_EQ(both.OnlyInGo, d.OnlyInGo);
 }
 
 // One fixture under the three scopes: only the one-sided lists change.
-TEST(CompareTest, ScopesNarrowOnlyTheOneSidedLists) {
+TEST(CompareEntriesTest, ScopesNarrowOnlyTheOneSidedLists) {
   const auto live =
       file({rel("1.0", "a.tgz", R"("os":"linux")"), rel("1.1", "b.tgz"),
             rel("1.2", "c.tgz"), rel("1.3", "d.tgz")});
@@ -146,8 +143,8 @@ TEST(CompareTest, ScopesNarrowOnlyTheOneSidedLists) {
       file({rel("1.0", "a.tgz", R"("os":"freebsd")"), rel("1.1", "b2.tgz"),
             rel("1.2", "c.tgz"), rel("1.3", "d2.tgz")});
   const packageDiff all = run(live, goCache);
-  const packageDiff latest = run(live, goCache, true);
-  const packageDiff windowed = run(live, goCache, false, true);
+  const packageDiff latest = run(live, goCache, versionScope::latest);
+  const packageDiff windowed = run(live, goCache, versionScope::windowed);
   EXPECT_EQ(all.OnlyInLive, (strings{"b.tgz", "d.tgz"}));
   EXPECT_EQ(all.OnlyInGo, (strings{"b2.tgz", "d2.tgz"}));
   EXPECT_EQ(latest.OnlyInLive, (strings{"d.tgz"}));
@@ -171,7 +168,7 @@ struct windowCase {
   strings wantGo;
 };
 
-TEST(CompareTest, Window) {
+TEST(CompareEntriesTest, Window) {
   const windowCase cases[] = {
       // Go's 1.2 lies inside the range but LIVE does not list it.
       {{"1.0", "1.1", "1.3", "1.4"},
@@ -194,7 +191,7 @@ TEST(CompareTest, Window) {
     // one-sided lists show exactly the scoped names.
     const auto live = grid(c.liveVersions, {"live"});
     const auto goCache = grid(c.goVersions, {"go"});
-    const packageDiff d = run(live, goCache, false, true);
+    const packageDiff d = run(live, goCache, versionScope::windowed);
     strings wantLive, wantGo;
     for (const auto& v : c.wantLive) wantLive.push_back("live-" + v + ".tgz");
     for (const auto& v : c.wantGo) wantGo.push_back("go-" + v + ".tgz");
@@ -205,15 +202,17 @@ TEST(CompareTest, Window) {
   }
 }
 
-TEST(CompareTest, WindowFallsBackToAllVersions) {
+TEST(CompareEntriesTest, WindowFallsBackToAllVersions) {
   const auto goCache = grid({"1.0", "2.0", "3.0"}, {"g"});
   const strings everyGoName{"g-1.0.tgz", "g-2.0.tgz", "g-3.0.tgz"};
-  EXPECT_EQ(run(std::nullopt, goCache, false, true).OnlyInGo, everyGoName);
+  EXPECT_EQ(run(std::nullopt, goCache, versionScope::windowed).OnlyInGo,
+            everyGoName);
   const auto noiseOnly = file({rel("2.0", "SHA256SUMS")});
-  EXPECT_EQ(run(noiseOnly, goCache, false, true).OnlyInGo, everyGoName);
+  EXPECT_EQ(run(noiseOnly, goCache, versionScope::windowed).OnlyInGo,
+            everyGoName);
 }
 
-TEST(CompareTest, FieldEquivalence) {
+TEST(CompareEntriesTest, FieldEquivalence) {
   const auto live = file({
       rel("1", "a.tgz", R"("os":"macos","arch":"","libc":"gnu")"),
       rel("1", "b.tgz", R"("ext":".tar.gz","channel":"stable")"),
@@ -225,22 +224,22 @@ TEST(CompareTest, FieldEquivalence) {
   const packageDiff d = run(live, goCache);
   ASSERT_EQ(d.FieldDiffs.size(), 3u);
   const fieldDiff& arch = d.FieldDiffs[0];
-  EXPECT_EQ(arch.Field, "arch");
+  EXPECT_EQ(arch.Field, comparedField::arch);
   EXPECT_EQ(arch.Live, "");
   EXPECT_EQ(arch.Go, "amd64");
   EXPECT_FALSE(arch.BothSet);
   const fieldDiff& channel = d.FieldDiffs[1];
-  EXPECT_EQ(channel.Field, "channel");
+  EXPECT_EQ(channel.Field, comparedField::channel);
   EXPECT_EQ(channel.Filename, "b.tgz");
   EXPECT_FALSE(channel.BothSet);
   const fieldDiff& libc = d.FieldDiffs[2];
-  EXPECT_EQ(libc.Field, "libc");
+  EXPECT_EQ(libc.Field, comparedField::libc);
   EXPECT_EQ(libc.Live, "gnu");
   EXPECT_EQ(libc.Go, "GNU");
   EXPECT_TRUE(libc.BothSet);
 }
 
-TEST(CompareTest, DuplicateKeys) {
+TEST(CompareEntriesTest, DuplicateKeys) {
   const auto live = file({rel("1", "a.tgz", R"("os":"linux")"),
                           rel("1", "a.tgz", R"("os":"freebsd")")});
   const auto goCache = file({rel("1", "a.tgz", R"("os":"linux")"),
@@ -254,7 +253,7 @@ TEST(CompareTest, DuplicateKeys) {
   }
 }
 
-TEST(CompareTest, EmptyEffectiveNamesMatchEachOther) {
+TEST(CompareEntriesTest, EmptyEffectiveNamesMatchEachOther) {
   const auto live = file({R"({"version":"1","download":"x/","os":"linux"})"});
   const auto goCache = file({R"({"version":"1","os":"windows"})"});
   const packageDiff d = run(live, goCache);
@@ -263,7 +262,7 @@ TEST(CompareTest, EmptyEffectiveNamesMatchEachOther) {
   EXPECT_EQ(d.FieldDiffs[0].Filename, "");
 }
 
-TEST(CompareTest, FieldDiffsSortedByFieldThenName) {
+TEST(CompareEntriesTest, FieldDiffsSortedByFieldThenName) {
   const std::string l =
       R"("os":"a","arch":"a","libc":"a","ext":"a","channel":"a")";
   const std::string g =
@@ -273,13 +272,13 @@ TEST(CompareTest, FieldDiffsSortedByFieldThenName) {
   const packageDiff d = run(live, goCache);
   strings got;
   for (const fieldDiff& fd : d.FieldDiffs)
-    got.push_back(fd.Field + ":" + fd.Filename);
+    got.push_back(std::string(infoOf(fd.Field).Name) + ":" + fd.Filename);
   EXPECT_EQ(got, (strings{"arch:m.tgz", "arch:z.tgz", "channel:m.tgz",
                           "channel:z.tgz", "ext:m.tgz", "ext:z.tgz",
                           "libc:m.tgz", "libc:z.tgz", "os:m.tgz", "os:z.tgz"}));
 }
 
-TEST(CompareTest, VersionListsInVersionOrder) {
+TEST(CompareEntriesTest, VersionListsInVersionOrder) {
   const auto live =
       file({rel("1.10", "a.tgz"), rel("1.9", "a.tgz"), rel("1.0-rc.1", "a.tgz"),
             rel("1.0", "a.tgz"), rel("v1.10", "b.tgz")});
@@ -295,11 +294,11 @@ TEST(CompareTest, VersionListsInVersionOrder) {
   EXPECT_EQ(d.VersionsGo, d.VersionsLive);
 }
 
-TEST(CompareTest, LoadsBothSidesFromDisk) {
+TEST(CompareEntriesTest, CompareLoadsBothSidesFromDisk) {
   testutil::TempDir dir;
   testutil::writeFile(dir.sub("live/tool.json"),
                       R"({"releases":[{"version":"1","name":"a.tgz"}]})");
-  const packageDiff d = compare(dir.sub("live"), "", "tool", false, false);
+  const packageDiff d = compare(dir.sub("live"), "", "tool", versionScope::all);
   EXPECT_FALSE(d.LiveMissing);
   EXPECT_TRUE(d.GoMissing);
   EXPECT_EQ(d.OnlyInLive, (strings{"a.tgz"}));

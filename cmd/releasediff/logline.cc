@@ -1,8 +1,5 @@
 #include "cmd/releasediff/logline.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
@@ -82,18 +79,11 @@ std::string logPrefix(std::time_t when) {
   return std::string(buf, len > 0 ? static_cast<std::size_t>(len) : 0);
 }
 
-void logLine(std::string_view message) {
-  std::string line = logPrefix(std::time(nullptr));
-  line.append(message);
-  line.push_back('\n');
-  std::size_t done = 0;
-  while (done < line.size()) {
-    const ssize_t n =
-        write(STDERR_FILENO, line.data() + done, line.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
+void logLine(outputBuffer& err, std::string_view message) {
+  err.data.append(logPrefix(std::time(nullptr)));
+  err.data.append(message);
+  err.data.push_back('\n');
+  flushOutput(err);
 }
 
 std::chrono::nanoseconds since(std::chrono::steady_clock::time_point start) {

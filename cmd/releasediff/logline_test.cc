@@ -87,15 +87,12 @@ TEST(LogPrefixTest, LocalTimeInFixedZones) {
   }
 }
 
-TEST(LogLineTest, WritesOnePrefixedLineToStandardError) {
+TEST(LogLineTest, WritesOnePrefixedLineToItsSink) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  const int savedErr = dup(STDERR_FILENO);
-  ASSERT_GE(savedErr, 0);
-  ASSERT_EQ(dup2(fds[1], STDERR_FILENO), STDERR_FILENO);
-  logLine("total: 1.5s");
-  dup2(savedErr, STDERR_FILENO);
-  close(savedErr);
+  outputBuffer err{fds[1], {}};
+  logLine(err, "total: 1.5s");
+  EXPECT_EQ(err.data, "");  // written at once, nothing kept back
   close(fds[1]);
   std::string got;
   char buf[256];

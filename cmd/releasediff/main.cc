@@ -2,13 +2,23 @@
 // and reports where Go disagrees with LIVE.
 #include <unistd.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "cmd/releasediff/output.h"
 #include "cmd/releasediff/run.h"
+#include "cmd/releasediff/sample.h"
+#include "cmd/releasediff/shown_name.h"
+#include "cmd/releasediff/standard_streams.h"
 
 int main(int argc, char** argv) {
+  reserveClosedStandardStreams();
   outputBuffer out{STDOUT_FILENO, {}};
-  return runCommand(std::vector<std::string>(argv, argv + argc), out);
+  outputBuffer err{STDERR_FILENO, {}};
+  std::mt19937_64 rng = unpredictableGenerator();
+  const nameStyle names =
+      isatty(STDOUT_FILENO) == 1 ? nameStyle::terminal : nameStyle::raw;
+  return runCommand(std::vector<std::string>(argv, argv + argc), out, err, rng,
+                    names);
 }

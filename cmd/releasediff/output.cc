@@ -1,18 +1,36 @@
 #include "cmd/releasediff/output.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-void flushOutput(outputBuffer& out) {
-  if (out.fd < 0) return;
-  std::size_t done = 0;
-  while (done < out.data.size()) {
-    const ssize_t n =
-        write(out.fd, out.data.data() + done, out.data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
+namespace {
+
+// Writes all of `bytes` to `fd`; returns 0, or the errno of the failure.
+// A descriptor left non-blocking by whoever started the run is waited on
+// rather than given up on.
+int writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n == 0) return EIO;  // no progress and no reason
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+    pollfd writable{fd, POLLOUT, 0};
+    if (poll(&writable, 1, -1) < 0 && errno != EINTR) return errno;
   }
+  return 0;
+}
+
+}  // namespace
+
+bool flushOutput(outputBuffer& out) {
+  if (out.fd < 0) return true;
+  if (out.error == 0) out.error = writeAll(out.fd, out.data);
   out.data.clear();
+  return out.error == 0;
 }

@@ -3,8 +3,10 @@
 #ifndef RELEASEDIFF_CMD_RELEASEDIFF_RECORDS_H_
 #define RELEASEDIFF_CMD_RELEASEDIFF_RECORDS_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <forward_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,12 +67,61 @@ struct cacheEntry {
   cacheEntry& operator=(const cacheEntry&) = delete;
 };
 
+// The compared fields, in their fixed order.
+enum class comparedField : std::uint8_t { os, arch, libc, ext, channel };
+
+// What a compared field is called, and its place in the byte-wise order of
+// the names, which FieldDiffs is sorted by.
+struct fieldInfo {
+  comparedField Field;
+  std::string_view Name;
+  std::size_t SortRank;
+};
+
+// Every compared field in the fixed order: the one table both orders and
+// every printed field name come from.
+inline constexpr fieldInfo kComparedFields[] = {
+    {comparedField::os, "os", 4},           {comparedField::arch, "arch", 0},
+    {comparedField::libc, "libc", 3},       {comparedField::ext, "ext", 2},
+    {comparedField::channel, "channel", 1},
+};
+inline constexpr std::size_t kFieldCount = std::size(kComparedFields);
+static_assert(kFieldCount ==
+              static_cast<std::size_t>(comparedField::channel) + 1);
+
+// The place of a field in the fixed order.
+constexpr std::size_t fieldIndex(comparedField f) {
+  return static_cast<std::size_t>(f);
+}
+
+// Each field stands at its own place, and the sort ranks follow the
+// byte-wise order of the names.
+constexpr bool fieldTableIsConsistent() {
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    if (fieldIndex(kComparedFields[i].Field) != i) return false;
+    if (kComparedFields[i].SortRank >= kFieldCount) return false;
+    for (std::size_t j = 0; j < kFieldCount; ++j) {
+      const bool namesBefore =
+          kComparedFields[i].Name < kComparedFields[j].Name;
+      const bool ranksBefore =
+          kComparedFields[i].SortRank < kComparedFields[j].SortRank;
+      if (namesBefore != ranksBefore) return false;
+    }
+  }
+  return true;
+}
+static_assert(fieldTableIsConsistent());
+
+constexpr const fieldInfo& infoOf(comparedField f) {
+  return kComparedFields[fieldIndex(f)];
+}
+
 // One disagreement in one field of an asset that both caches list.
 struct fieldDiff {
   std::string Filename;
-  std::string Field;  // "os", "arch", "libc", "ext" or "channel"
-  std::string Live;   // as stored in the LIVE file
-  std::string Go;     // as stored in the Go file
+  comparedField Field = comparedField::os;
+  std::string Live;  // as stored in the LIVE file
+  std::string Go;    // as stored in the Go file
   bool BothSet = false;
 };
 
@@ -89,23 +140,10 @@ struct packageDiff {
   std::vector<std::string> Categories;
 };
 
-// The identity under which a LIVE asset is matched with a Go asset. It
-// lives only inside one package's comparison, so it views that call's text.
-struct assetKey {
-  std::string_view version;   // normalised version
-  std::string_view filename;  // effective name
-
-  bool operator==(const assetKey&) const = default;
-};
-
 // Per-field counters of categorisation.
 struct fieldCount {
   std::int64_t bothSet = 0;
   std::int64_t oneEmpty = 0;
 };
-
-// The compared fields, always in this order.
-inline constexpr std::string_view kComparedFields[] = {"os", "arch", "libc",
-                                                       "ext", "channel"};
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_RECORDS_H_

@@ -18,6 +18,21 @@ void writePadded(outputBuffer& out, std::string_view s, std::size_t width) {
   if (n < width) out.data.append(width - n, ' ');
 }
 
+// `name` as `style` shows it, padded like writePadded when `width` is not 0.
+void writeName(outputBuffer& out, std::string_view name, nameStyle style,
+               std::size_t width = 0) {
+  std::string shown;
+  if (style != nameStyle::raw) {
+    appendShownName(shown, name, style);
+    name = shown;
+  }
+  if (width == 0) {
+    writeOutput(out, name);
+  } else {
+    writePadded(out, name, width);
+  }
+}
+
 void writeNumber(outputBuffer& out, std::int64_t n) {
   writeOutput(out, std::to_string(n));
 }
@@ -40,7 +55,8 @@ bool samples(std::int64_t sampleN, std::size_t size) {
 
 }  // namespace
 
-void printSummary(const std::vector<packageDiff>& diffs, outputBuffer& out) {
+void printSummary(const std::vector<packageDiff>& diffs, nameStyle names,
+                  outputBuffer& out) {
   std::map<std::string_view, std::int64_t> counts;  // ordered byte-wise
   for (const packageDiff& d : diffs) {
     for (const std::string& label : d.Categories) ++counts[baseOf(label)];
@@ -58,7 +74,7 @@ void printSummary(const std::vector<packageDiff>& diffs, outputBuffer& out) {
   }
   writeOutput(out, "\n=== PER-PACKAGE CATEGORIES ===\n");
   for (const packageDiff& d : diffs) {
-    writePadded(out, d.Name, 25);
+    writeName(out, d.Name, names, 25);
     writeOutput(out, " ");
     writeJoined(out, d.Categories);
     writeOutput(out, "\n");
@@ -67,7 +83,7 @@ void printSummary(const std::vector<packageDiff>& diffs, outputBuffer& out) {
 
 void printAssetList(std::string_view label,
                     const std::vector<std::string>& items, std::int64_t sampleN,
-                    outputBuffer& out) {
+                    nameStyle names, std::mt19937_64& rng, outputBuffer& out) {
   if (items.empty()) return;
   writeOutput(out, "  ");
   writeOutput(out, label);
@@ -77,14 +93,13 @@ void printAssetList(std::string_view label,
   if (samples(sampleN, items.size())) {
     std::vector<std::string_view> picked;
     for (std::size_t i :
-         sampleIndices(items.size(), static_cast<std::size_t>(sampleN),
-                       randomGenerator())) {
+         sampleIndices(items.size(), static_cast<std::size_t>(sampleN), rng)) {
       picked.push_back(items[i]);
     }
     std::sort(picked.begin(), picked.end());
     for (std::string_view name : picked) {
       writeOutput(out, "    - ");
-      writeOutput(out, name);
+      writeName(out, name, names);
       writeOutput(out, "\n");
     }
     writeOutput(out, "    ... sampled ");
@@ -98,7 +113,7 @@ void printAssetList(std::string_view label,
       std::min(items.size(), static_cast<std::size_t>(kListLimit));
   for (std::size_t i = 0; i < shown; ++i) {
     writeOutput(out, "    - ");
-    writeOutput(out, items[i]);
+    writeName(out, items[i], names);
     writeOutput(out, "\n");
   }
   if (items.size() > shown) {
@@ -109,13 +124,13 @@ void printAssetList(std::string_view label,
 }
 
 void printFieldDiffItems(const std::vector<const fieldDiff*>& fds,
-                         std::int64_t sampleN, outputBuffer& out) {
+                         std::int64_t sampleN, nameStyle names,
+                         std::mt19937_64& rng, outputBuffer& out) {
   const bool sampling = samples(sampleN, fds.size());
   std::vector<const fieldDiff*> items;
   if (sampling) {
     for (std::size_t i :
-         sampleIndices(fds.size(), static_cast<std::size_t>(sampleN),
-                       randomGenerator())) {
+         sampleIndices(fds.size(), static_cast<std::size_t>(sampleN), rng)) {
       items.push_back(fds[i]);
     }
     std::sort(items.begin(), items.end(),
@@ -133,7 +148,7 @@ void printFieldDiffItems(const std::vector<const fieldDiff*>& fds,
       break;
     }
     line = "    - ";
-    line.append(shown[i]->Filename);
+    appendShownName(line, shown[i]->Filename, names);
     line.append(": live=");
     text::AppendQuoted(line, shown[i]->Live);
     line.append(" go=");
@@ -151,36 +166,34 @@ void printFieldDiffItems(const std::vector<const fieldDiff*>& fds,
 }
 
 void printFieldDiffs(const std::vector<fieldDiff>& diffs, std::int64_t sampleN,
-                     outputBuffer& out) {
+                     nameStyle names, std::mt19937_64& rng, outputBuffer& out) {
   if (diffs.empty()) return;
-  constexpr std::size_t kFields = std::size(kComparedFields);
-  std::vector<const fieldDiff*> real[kFields];
-  std::int64_t fill[kFields] = {};
+  std::vector<const fieldDiff*> real[kFieldCount];
+  std::int64_t fill[kFieldCount] = {};
   for (const fieldDiff& fd : diffs) {
-    for (std::size_t f = 0; f < kFields; ++f) {
-      if (fd.Field != kComparedFields[f]) continue;
-      if (fd.BothSet) {
-        real[f].push_back(&fd);
-      } else {
-        ++fill[f];
-      }
-      break;
+    const auto f = fieldIndex(fd.Field);
+    if (fd.BothSet) {
+      real[f].push_back(&fd);
+    } else {
+      ++fill[f];
     }
   }
-  for (std::size_t f = 0; f < kFields; ++f) {
+  for (const fieldInfo& info : kComparedFields) {
+    const auto f = fieldIndex(info.Field);
     if (real[f].empty()) continue;
     writeOutput(out, "  DISAGREE ");
-    writeOutput(out, kComparedFields[f]);
+    writeOutput(out, info.Name);
     writeOutput(out, " (");
     writeNumber(out, static_cast<std::int64_t>(real[f].size()));
     writeOutput(out, "):\n");
-    printFieldDiffItems(real[f], sampleN, out);
+    printFieldDiffItems(real[f], sampleN, names, rng, out);
   }
   std::vector<std::string> parts;
-  for (std::size_t f = 0; f < kFields; ++f) {
+  for (const fieldInfo& info : kComparedFields) {
+    const auto f = fieldIndex(info.Field);
     if (fill[f] > 0) {
-      parts.push_back(std::string(kComparedFields[f]) + "(" +
-                      std::to_string(fill[f]) + ")");
+      parts.push_back(std::string(info.Name) + "(" + std::to_string(fill[f]) +
+                      ")");
     }
   }
   if (!parts.empty()) {
@@ -191,14 +204,16 @@ void printFieldDiffs(const std::vector<fieldDiff>& diffs, std::int64_t sampleN,
 }
 
 void printDetails(const std::vector<packageDiff>& diffs, bool diffsOnly,
-                  std::int64_t sampleN, outputBuffer& out) {
+                  std::int64_t sampleN, nameStyle names, std::mt19937_64& rng,
+                  outputBuffer& out) {
   for (const packageDiff& d : diffs) {
+    if (out.error != 0) return;  // nothing more would reach the output
     if (diffsOnly && d.OnlyInLive.empty() && d.OnlyInGo.empty() &&
         d.FieldDiffs.empty()) {
       continue;
     }
     writeOutput(out, "=== ");
-    writeOutput(out, d.Name);
+    writeName(out, d.Name, names);
     writeOutput(out, " ===\n  Categories: ");
     writeJoined(out, d.Categories);
     writeOutput(out, "\n  Live: ");
@@ -210,9 +225,9 @@ void printDetails(const std::vector<packageDiff>& diffs, bool diffsOnly,
     writeOutput(out, " assets, ");
     writeNumber(out, static_cast<std::int64_t>(d.VersionsGo.size()));
     writeOutput(out, " versions\n");
-    printAssetList("Only in LIVE", d.OnlyInLive, sampleN, out);
-    printAssetList("Only in Go", d.OnlyInGo, sampleN, out);
-    printFieldDiffs(d.FieldDiffs, sampleN, out);
+    printAssetList("Only in LIVE", d.OnlyInLive, sampleN, names, rng, out);
+    printAssetList("Only in Go", d.OnlyInGo, sampleN, names, rng, out);
+    printFieldDiffs(d.FieldDiffs, sampleN, names, rng, out);
     writeOutput(out, "\n");
   }
 }

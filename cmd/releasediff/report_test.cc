@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,14 +22,14 @@ packageDiff labelled(const std::string& name, strings categories) {
 
 std::string summary(const std::vector<packageDiff>& diffs) {
   outputBuffer out;
-  printSummary(diffs, out);
+  printSummary(diffs, nameStyle::raw, out);
   return out.data;
 }
 
 std::string details(const std::vector<packageDiff>& diffs, bool diffsOnly,
-                    std::int64_t sampleN) {
+                    std::int64_t sampleN, std::mt19937_64& rng) {
   outputBuffer out;
-  printDetails(diffs, diffsOnly, sampleN, out);
+  printDetails(diffs, diffsOnly, sampleN, nameStyle::raw, rng, out);
   return out.data;
 }
 
@@ -97,21 +98,22 @@ TEST(SummaryTest, PaddingCountsCodePoints) {
 }
 
 TEST(DetailsTest, MatchBlockAndDiffsOnly) {
+  std::mt19937_64 rng;
   packageDiff match = labelled("zig", {"match"});
   match.LiveCount = 3;
   match.GoCount = 4;
   match.VersionsLive = {"1"};
   match.VersionsGo = {"1", "2"};
   packageDiff missing = labelled("deno", {"go-missing"});
-  EXPECT_EQ(details({match}, false, 0),
+  EXPECT_EQ(details({match}, false, 0, rng),
             "=== zig ===\n"
             "  Categories: match\n"
             "  Live: 3 assets, 1 versions  |  Go: 4 assets, 2 versions\n"
             "\n");
-  EXPECT_EQ(details({match, missing}, true, 0), "");
-  EXPECT_EQ(details({}, false, 0), "");
+  EXPECT_EQ(details({match, missing}, true, 0, rng), "");
+  EXPECT_EQ(details({}, false, 0, rng), "");
   missing.OnlyInLive = {"a.tgz"};
-  EXPECT_EQ(details({match, missing}, true, 0),
+  EXPECT_EQ(details({match, missing}, true, 0, rng),
             "=== deno ===\n"
             "  Categories: go-missing\n"
             "  Live: 0 assets, 0 versions  |  Go: 0 assets, 0 versions\n"
@@ -120,34 +122,37 @@ TEST(DetailsTest, MatchBlockAndDiffsOnly) {
             "\n");
 }
 
-std::string assetList(const strings& items, std::int64_t sampleN) {
+std::string assetList(const strings& items, std::int64_t sampleN,
+                      std::mt19937_64& rng) {
   outputBuffer out;
-  printAssetList("Only in Go", items, sampleN, out);
+  printAssetList("Only in Go", items, sampleN, nameStyle::raw, rng, out);
   return out.data;
 }
 
 TEST(DetailsTest, AssetListCutAfterTwenty) {
-  EXPECT_EQ(assetList({}, 0), "");
-  const strings twenty = lines(assetList(names("n", 20), 0));
+  std::mt19937_64 rng;
+  EXPECT_EQ(assetList({}, 0, rng), "");
+  const strings twenty = lines(assetList(names("n", 20), 0, rng));
   ASSERT_EQ(twenty.size(), 21u);
   EXPECT_EQ(twenty[0], "  Only in Go (20):");
   EXPECT_EQ(twenty[20], "    - n19");
   for (std::int64_t sampleN : {0, -2, 21, 30}) {
-    const strings got = lines(assetList(names("n", 21), sampleN));
+    const strings got = lines(assetList(names("n", 21), sampleN, rng));
     ASSERT_EQ(got.size(), 22u) << sampleN;
     EXPECT_EQ(got[20], "    - n19");
     EXPECT_EQ(got[21], "    ... and 1 more");
   }
-  const strings five = lines(assetList(names("n", 5), 5));
+  const strings five = lines(assetList(names("n", 5), 5, rng));
   EXPECT_EQ(five, (strings{"  Only in Go (5):", "    - n00", "    - n01",
                            "    - n02", "    - n03", "    - n04"}));
 }
 
 TEST(DetailsTest, AssetListSampled) {
+  std::mt19937_64 rng;
   const strings all = names("n", 10);
   std::set<strings> seen;
   for (int round = 0; round < 20; ++round) {
-    const strings got = lines(assetList(all, 3));
+    const strings got = lines(assetList(all, 3, rng));
     ASSERT_EQ(got.size(), 5u);
     EXPECT_EQ(got[0], "  Only in Go (10):");
     EXPECT_EQ(got[4],
@@ -164,7 +169,7 @@ TEST(DetailsTest, AssetListSampled) {
   EXPECT_GT(seen.size(), 1u);  // 120 possible picks; 20 alike is no chance
 }
 
-std::vector<fieldDiff> group(const std::string& field, int n, bool bothSet) {
+std::vector<fieldDiff> group(comparedField field, int n, bool bothSet) {
   std::vector<fieldDiff> out;
   for (const auto& name : names("f", n)) {
     out.push_back({name, field, "l", bothSet ? "g" : "", bothSet});
@@ -173,30 +178,34 @@ std::vector<fieldDiff> group(const std::string& field, int n, bool bothSet) {
 }
 
 std::string fieldReport(const std::vector<fieldDiff>& diffs,
-                        std::int64_t sampleN) {
+                        std::int64_t sampleN, std::mt19937_64& rng) {
   outputBuffer out;
-  printFieldDiffs(diffs, sampleN, out);
+  printFieldDiffs(diffs, sampleN, nameStyle::raw, rng, out);
   return out.data;
 }
 
 TEST(DetailsTest, DisagreementGroupsCutOnlyWhenSampleIsZero) {
-  const auto diffs = group("arch", 25, true);
-  const strings cut = lines(fieldReport(diffs, 0));
+  std::mt19937_64 rng;
+  const auto diffs = group(comparedField::arch, 25, true);
+  const strings cut = lines(fieldReport(diffs, 0, rng));
   ASSERT_EQ(cut.size(), 22u);
   EXPECT_EQ(cut[0], "  DISAGREE arch (25):");
   EXPECT_EQ(cut[1], "    - f00: live=\"l\" go=\"g\"");
   EXPECT_EQ(cut[21], "    ... and 5 more");
   for (std::int64_t sampleN : {-1, 25, 30}) {
-    const strings whole = lines(fieldReport(diffs, sampleN));
+    const strings whole = lines(fieldReport(diffs, sampleN, rng));
     EXPECT_EQ(whole.size(), 26u) << sampleN;
     EXPECT_EQ(whole[25], "    - f24: live=\"l\" go=\"g\"");
   }
-  const strings twenty = lines(fieldReport(group("os", 20, true), 0));
+  const strings twenty =
+      lines(fieldReport(group(comparedField::os, 20, true), 0, rng));
   EXPECT_EQ(twenty.size(), 21u);
 }
 
 TEST(DetailsTest, DisagreementGroupSampled) {
-  const strings got = lines(fieldReport(group("libc", 3, true), 2));
+  std::mt19937_64 rng;
+  const strings got =
+      lines(fieldReport(group(comparedField::libc, 3, true), 2, rng));
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[0], "  DISAGREE libc (3):");
   EXPECT_LT(got[1], got[2]);
@@ -204,45 +213,52 @@ TEST(DetailsTest, DisagreementGroupSampled) {
 }
 
 TEST(DetailsTest, GroupsInFieldOrderThenFills) {
+  std::mt19937_64 rng;
   std::vector<fieldDiff> diffs;
-  for (const char* f : {"arch", "channel", "ext", "libc", "os"}) {
+  // Entries in byte-wise order of the field names, as FieldDiffs holds them.
+  for (comparedField f :
+       {comparedField::arch, comparedField::channel, comparedField::ext,
+        comparedField::libc, comparedField::os}) {
     auto real = group(f, 1, true);
     auto fill = group(f, 2, false);
     diffs.insert(diffs.end(), real.begin(), real.end());
-    if (std::string(f) != "libc")
+    if (f != comparedField::libc)
       diffs.insert(diffs.end(), fill.begin(), fill.end());
   }
-  EXPECT_EQ(fieldReport(diffs, 0),
+  EXPECT_EQ(fieldReport(diffs, 0, rng),
             "  DISAGREE os (1):\n    - f00: live=\"l\" go=\"g\"\n"
             "  DISAGREE arch (1):\n    - f00: live=\"l\" go=\"g\"\n"
             "  DISAGREE libc (1):\n    - f00: live=\"l\" go=\"g\"\n"
             "  DISAGREE ext (1):\n    - f00: live=\"l\" go=\"g\"\n"
             "  DISAGREE channel (1):\n    - f00: live=\"l\" go=\"g\"\n"
             "  Go fills empty: os(2), arch(2), ext(2), channel(2)\n");
-  std::vector<fieldDiff> fillsOnly = group("channel", 1, false);
-  auto os = group("os", 2, false);
+  std::vector<fieldDiff> fillsOnly = group(comparedField::channel, 1, false);
+  auto os = group(comparedField::os, 2, false);
   fillsOnly.insert(fillsOnly.end(), os.begin(), os.end());
-  EXPECT_EQ(fieldReport(fillsOnly, 0), "  Go fills empty: os(2), channel(1)\n");
-  EXPECT_EQ(fieldReport({}, 0), "");
+  EXPECT_EQ(fieldReport(fillsOnly, 0, rng),
+            "  Go fills empty: os(2), channel(1)\n");
+  EXPECT_EQ(fieldReport({}, 0, rng), "");
 }
 
 TEST(DetailsTest, ValuesAreQuoted) {
+  std::mt19937_64 rng;
   const std::vector<fieldDiff> diffs = {
-      {"a.tgz", "os", "li\"nux\n", "win\\dows", true}};
-  EXPECT_EQ(fieldReport(diffs, 0),
+      {"a.tgz", comparedField::os, "li\"nux\n", "win\\dows", true}};
+  EXPECT_EQ(fieldReport(diffs, 0, rng),
             "  DISAGREE os (1):\n"
             "    - a.tgz: live=\"li\\\"nux\\n\" go=\"win\\\\dows\"\n");
 }
 
 TEST(DetailsTest, WholeBlock) {
+  std::mt19937_64 rng;
   packageDiff d = labelled("go", {"fields-only", "diff-arch(1)"});
   d.LiveCount = 2;
   d.GoCount = 2;
   d.VersionsLive = {"1.22.0"};
   d.VersionsGo = {"1.22.0"};
-  d.FieldDiffs = {
-      {"go1.22.linux-arm64.tar.gz", "arch", "arm64", "armv8", true}};
-  EXPECT_EQ(details({d}, false, 0),
+  d.FieldDiffs = {{"go1.22.linux-arm64.tar.gz", comparedField::arch, "arm64",
+                   "armv8", true}};
+  EXPECT_EQ(details({d}, false, 0, rng),
             "=== go ===\n"
             "  Categories: fields-only, diff-arch(1)\n"
             "  Live: 2 assets, 1 versions  |  Go: 2 assets, 1 versions\n"

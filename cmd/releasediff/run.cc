@@ -1,6 +1,7 @@
 #include "cmd/releasediff/run.h"
 
 #include <chrono>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -28,9 +29,9 @@ std::string concat(std::initializer_list<std::string_view> parts) {
   return s;
 }
 
-void writeStderr(const std::string& s) {
-  outputBuffer err{2, s};
-  flushOutput(err);
+void writeNow(outputBuffer& sink, std::string_view s) {
+  writeOutput(sink, s);
+  flushOutput(sink);
 }
 
 // Keeps the members of `all`, in their order, that were named.
@@ -46,17 +47,18 @@ std::vector<std::string> narrow(const std::vector<std::string>& all,
 
 }  // namespace
 
-int runCommand(const std::vector<std::string>& argv, outputBuffer& out) {
+int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
+               outputBuffer& err, std::mt19937_64& rng, nameStyle names) {
   const std::string programName = argv.empty() ? "releasediff" : argv[0];
   const std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1),
                                       argv.end());
   parseResult parsed = parseArgs(args);
   if (parsed.outcome == parseOutcome::help) {
-    writeStderr(helpText(programName));
+    writeNow(err, helpText(programName));
     return 0;
   }
   if (parsed.outcome == parseOutcome::error) {
-    writeStderr(concat({parsed.error, "\n", helpText(programName)}));
+    writeNow(err, concat({parsed.error, "\n", helpText(programName)}));
     return 2;
   }
   options& opts = parsed.opts;
@@ -71,7 +73,7 @@ int runCommand(const std::vector<std::string>& argv, outputBuffer& out) {
   const std::string liveMonth = findLatestMonth(opts.liveDir);
   const std::string goMonth = findLatestMonth(opts.goDir);
   if (liveMonth.empty()) {
-    logLine(concat({"no month directories found in ", opts.liveDir}));
+    logLine(err, concat({"no month directories found in ", opts.liveDir}));
     return 1;
   }
   const std::string livePath = joinPath(opts.liveDir, liveMonth);
@@ -81,26 +83,33 @@ int runCommand(const std::vector<std::string>& argv, outputBuffer& out) {
   const clock::time_point discoveryStart = clock::now();
   std::vector<std::string> allPkgs = discoverPackages(livePath, goPath);
   if (!opts.filterPkgs.empty()) allPkgs = narrow(allPkgs, opts.filterPkgs);
-  logLine(concat({"discovered ", std::to_string(allPkgs.size()),
-                  " packages in ", formatElapsed(since(discoveryStart))}));
+  logLine(err, concat({"discovered ", std::to_string(allPkgs.size()),
+                       " packages in ", formatElapsed(since(discoveryStart))}));
 
+  // -latest wins over -windowed.
+  const versionScope scope = opts.latest     ? versionScope::latest
+                             : opts.windowed ? versionScope::windowed
+                                             : versionScope::all;
   const clock::time_point compareStart = clock::now();
   std::vector<packageDiff> diffs;
   diffs.reserve(allPkgs.size());
   for (const std::string& pkg : allPkgs) {
-    packageDiff d = compare(livePath, goPath, pkg, opts.latest, opts.windowed);
+    packageDiff d = compare(livePath, goPath, pkg, scope);
     categorize(d);
     diffs.push_back(std::move(d));
   }
-  logLine(concat({"compared ", std::to_string(diffs.size()), " packages in ",
-                  formatElapsed(since(compareStart))}));
+  logLine(err, concat({"compared ", std::to_string(diffs.size()),
+                       " packages in ", formatElapsed(since(compareStart))}));
 
   if (opts.summary) {
-    printSummary(diffs, out);
+    printSummary(diffs, names, out);
   } else {
-    printDetails(diffs, opts.diffsOnly, opts.sample, out);
+    printDetails(diffs, opts.diffsOnly, opts.sample, names, rng, out);
   }
-  flushOutput(out);
-  logLine(concat({"total: ", formatElapsed(since(runStart))}));
+  if (!flushOutput(out)) {
+    logLine(err, concat({"error writing report: ", std::strerror(out.error)}));
+    return 1;
+  }
+  logLine(err, concat({"total: ", formatElapsed(since(runStart))}));
   return 0;
 }

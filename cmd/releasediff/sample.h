@@ -1,5 +1,6 @@
-// The process-wide random generator behind the sampled report lists, seeded
-// unpredictably at start so that every run draws a different sample.
+// The random draws behind the sampled report lists: a generator seeded
+// unpredictably, so that every run draws a different sample, and uniform
+// draws of distinct indices from it.
 #ifndef RELEASEDIFF_CMD_RELEASEDIFF_SAMPLE_H_
 #define RELEASEDIFF_CMD_RELEASEDIFF_SAMPLE_H_
 
@@ -7,12 +8,12 @@
 #include <random>
 #include <vector>
 
-// The one generator of the process, seeded from std::random_device on first
-// use.
-std::mt19937_64& randomGenerator();
+// A generator seeded from std::random_device; made once per run, by main.
+std::mt19937_64 unpredictableGenerator();
 
 // Indices of `count` items drawn uniformly without replacement from `total`:
-// the first `count` positions of a uniform shuffle of 0..total-1.
+// the first `count` positions of a uniform shuffle of 0..total-1. The same
+// generator state gives the same indices with any standard library.
 std::vector<std::size_t> sampleIndices(std::size_t total, std::size_t count,
                                        std::mt19937_64& rng);
 

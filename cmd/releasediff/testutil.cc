@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -60,28 +63,83 @@ void writeFile(const std::string& path, const std::string& content) {
   if (!f) throw std::runtime_error("cannot write " + path);
 }
 
+namespace {
+
+// A pseudo-terminal whose output processing leaves line feeds alone:
+// returns the master end and sets `slave` to the other.
+int openTerminal(int& slave) {
+  int master = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+    throw std::runtime_error("openpty");
+  }
+  termios t{};
+  tcgetattr(slave, &t);
+  t.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+  tcsetattr(slave, TCSANOW, &t);
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  return master;
+}
+
+}  // namespace
+
 runResult run(const std::string& program, const std::vector<std::string>& argv,
-              const std::string& cwd, int timeoutSeconds) {
+              const std::string& cwd, int timeoutSeconds, stdoutTarget target) {
   int outPipe[2], errPipe[2];
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe");
   }
+  // With no reader left, the first write to the pipe raises SIGPIPE.
+  if (target == stdoutTarget::brokenPipe) {
+    close(outPipe[0]);
+    outPipe[0] = -1;
+  }
+  if (target == stdoutTarget::terminal) {
+    // The terminal's two ends take the place of the pipe's.
+    close(outPipe[0]);
+    close(outPipe[1]);
+    outPipe[0] = openTerminal(outPipe[1]);
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+  switch (target) {
+    case stdoutTarget::pipe:
+    case stdoutTarget::brokenPipe:
+    case stdoutTarget::terminal:
+      posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+      break;
+    case stdoutTarget::devFull:
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+      break;
+    case stdoutTarget::closed:
+      posix_spawn_file_actions_addclose(&actions, 1);
+      break;
+  }
   posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
   std::vector<char*> cargv;
   for (const std::string& a : argv)
     cargv.push_back(const_cast<char*>(a.c_str()));
   cargv.push_back(nullptr);
   pid_t pid;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr,
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, &attr,
                              cargv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
   close(outPipe[1]);
   close(errPipe[1]);
+  if (target == stdoutTarget::devFull || target == stdoutTarget::closed) {
+    close(outPipe[0]);  // the child never had the write end
+    outPipe[0] = -1;
+  }
   if (rc != 0) throw std::runtime_error("posix_spawn " + program);
 
   runResult result;
@@ -89,7 +147,7 @@ runResult run(const std::string& program, const std::vector<std::string>& argv,
       std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
-  int open = 2;
+  int open = outPipe[0] >= 0 ? 2 : 1;
   char buf[65536];
   while (open > 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -101,8 +159,12 @@ runResult run(const std::string& program, const std::vector<std::string>& argv,
     }
     if (poll(fds, 2, static_cast<int>(left.count())) < 0) continue;
     for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
+        continue;
+      }
+      // A terminal's master end reports EIO once every slave is closed.
       const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
       if (n > 0) {
         sinks[i]->append(buf, static_cast<std::size_t>(n));
       } else {
@@ -118,6 +180,7 @@ runResult run(const std::string& program, const std::vector<std::string>& argv,
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
   return result;
 }
 
@@ -126,6 +189,14 @@ runResult runReleasediff(const std::vector<std::string>& args,
   std::vector<std::string> argv{argv0};
   argv.insert(argv.end(), args.begin(), args.end());
   return run(RELEASEDIFF_BINARY, argv, cwd);
+}
+
+runResult runReleasediffTo(stdoutTarget target,
+                           const std::vector<std::string>& args,
+                           const std::string& cwd) {
+  std::vector<std::string> argv{"releasediff"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run(RELEASEDIFF_BINARY, argv, cwd, 30, target);
 }
 
 namespace {

@@ -33,18 +33,32 @@ struct runResult {
   std::string out;
   std::string err;
   int status = -1;        // exit status, or -1 when killed by a signal
+  int signal = 0;         // the signal that killed it, or 0
   bool timedOut = false;  // killed after the time limit
 };
 
+// Where the child's standard output goes: a pipe read into runResult.out,
+// /dev/full, nowhere (closed), a pipe whose read end is already closed, or
+// a pseudo-terminal read into runResult.out (with "\n" left as it is, not
+// turned into "\r\n").
+enum class stdoutTarget { pipe, devFull, closed, brokenPipe, terminal };
+
 // Runs `program` with the argument vector `argv` (argv[0] included) in
-// directory `cwd`, with /dev/null as input; kills it after `timeoutSeconds`.
+// directory `cwd`, with /dev/null as input and SIGPIPE at its default;
+// kills it after `timeoutSeconds`.
 runResult run(const std::string& program, const std::vector<std::string>& argv,
-              const std::string& cwd, int timeoutSeconds = 30);
+              const std::string& cwd, int timeoutSeconds = 30,
+              stdoutTarget target = stdoutTarget::pipe);
 
 // Runs the built releasediff with `args` in `cwd`; argv[0] is `argv0`.
 runResult runReleasediff(const std::vector<std::string>& args,
                          const std::string& cwd,
                          const std::string& argv0 = "releasediff");
+
+// The same with standard output sent to `target`.
+runResult runReleasediffTo(stdoutTarget target,
+                           const std::vector<std::string>& args,
+                           const std::string& cwd);
 
 // Standard error with the date-time prefix of every log line replaced by
 // "<time> " and every elapsed time replaced by "<elapsed>", so lines can be

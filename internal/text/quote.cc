@@ -58,6 +58,19 @@ bool IsPrintable(char32_t cp) {
   return (U_GET_GC_MASK(static_cast<UChar32>(cp)) & kPrintableCategories) != 0;
 }
 
+void AppendEscapedCodePoint(std::string& out, char32_t cp) {
+  if (const char name = namedEscape(cp)) {
+    out.push_back('\\');
+    out.push_back(name);
+  } else if (cp < 0x20 || cp == 0x7F) {
+    appendHexEscape(out, "\\x", cp, 2);
+  } else if (cp < 0x10000) {
+    appendHexEscape(out, "\\u", cp, 4);
+  } else {
+    appendHexEscape(out, "\\U", cp, 8);
+  }
+}
+
 void AppendQuoted(std::string& out, std::string_view s) {
   out.reserve(out.size() + s.size() + 2);
   out.push_back('"');
@@ -79,17 +92,10 @@ void AppendQuoted(std::string& out, std::string_view s) {
     } else if (cp == '"' || cp == '\\') {
       out.push_back('\\');
       out.push_back(static_cast<char>(cp));
-    } else if (const char name = namedEscape(cp)) {
-      out.push_back('\\');
-      out.push_back(name);
-    } else if (cp < 0x20 || cp == 0x7F) {
-      appendHexEscape(out, "\\x", cp, 2);
     } else if (IsPrintable(cp)) {
       out.append(s.data() + i, static_cast<std::size_t>(r.length));
-    } else if (cp < 0x10000) {
-      appendHexEscape(out, "\\u", cp, 4);
     } else {
-      appendHexEscape(out, "\\U", cp, 8);
+      AppendEscapedCodePoint(out, cp);
     }
     i += static_cast<std::size_t>(r.length);
   }

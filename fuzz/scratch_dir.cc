@@ -1,4 +1,4 @@
-#include "fuzz/quiet_stderr.h"
+#include "fuzz/scratch_dir.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -6,22 +6,10 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "fuzz/check.h"
 
-namespace fuzzquiet {
-
-void QuietStderr(int* argc, char*** argv) {
-  // Lives as long as the process: the fuzzer keeps pointers into it.
-  static std::vector<char*> args;
-  static char flag[] = "-close_fd_mask=2";
-  args.assign(*argv, *argv + *argc);
-  args.insert(args.begin() + (args.empty() ? 0 : 1), flag);
-  args.push_back(nullptr);
-  *argc = static_cast<int>(args.size()) - 1;
-  *argv = args.data();
-}
+namespace fuzzscratch {
 
 namespace {
 
@@ -55,4 +43,4 @@ const char* ScratchDir() {
   return scratchPath;
 }
 
-}  // namespace fuzzquiet
+}  // namespace fuzzscratch

@@ -1,0 +1,57 @@
+// End-to-end runs whose report cannot be written: standard output on a full
+// device, closed, or a pipe nobody reads.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "cmd/releasediff/testutil.h"
+
+namespace {
+
+using testutil::runReleasediffTo;
+using testutil::stdoutTarget;
+
+const std::string kExamplesDir =
+    std::string(RELEASEDIFF_SOURCE_DIR) + "/examples";
+
+TEST(ReportWriteE2eTest, FailedWriteEndsTheRunWithOneLogLine) {
+  const struct {
+    stdoutTarget target;
+    std::string reason;
+  } targets[] = {
+      {stdoutTarget::devFull, "No space left on device"},
+      {stdoutTarget::closed, "Bad file descriptor"},
+  };
+  const std::vector<std::string> reports[] = {{"-summary"}, {}, {"-diffs"}};
+  for (const auto& t : targets) {
+    for (const auto& args : reports) {
+      SCOPED_TRACE(t.reason + (args.empty() ? "" : " " + args[0]));
+      const auto r = runReleasediffTo(t.target, args, kExamplesDir);
+      EXPECT_EQ(r.status, 1);
+      // The progress lines before the report stay; no total line follows.
+      const std::regex want(
+          "\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2} discovered 10 packages "
+          "in [^\\n]+\\n"
+          "\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2} compared 10 packages "
+          "in [^\\n]+\\n"
+          "\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2} error writing report: " +
+          t.reason + "\\n");
+      EXPECT_TRUE(std::regex_match(r.err, want)) << r.err;
+    }
+  }
+}
+
+// A reader that goes away is not an error of the report: the run dies of
+// SIGPIPE, as a pipeline into head expects.
+TEST(ReportWriteE2eTest, BrokenPipeRaisesSigpipe) {
+  const auto r =
+      runReleasediffTo(stdoutTarget::brokenPipe, {"-summary"}, kExamplesDir);
+  EXPECT_EQ(r.signal, SIGPIPE);
+  EXPECT_EQ(r.err.find("error writing report"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("total: "), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// How the reports write a package or asset name: its own bytes, or, for a
+// terminal, with the control characters that could drive it escaped.
+#ifndef RELEASEDIFF_CMD_RELEASEDIFF_SHOWN_NAME_H_
+#define RELEASEDIFF_CMD_RELEASEDIFF_SHOWN_NAME_H_
+
+#include <string>
+#include <string_view>
+
+// raw keeps every byte, so files and pipes get the names exactly; terminal
+// is chosen when standard output is a terminal.
+enum class nameStyle { raw, terminal };
+
+// Appends `name` in `style`. For a terminal each C0 control (U+0000 to
+// U+001F), DEL and C1 control (U+0080 to U+009F) is written as the escape
+// quoted values use for it (\x1b, \n, \u009b), without quotes; every other
+// byte, an invalid one included, is written as it is.
+void appendShownName(std::string& out, std::string_view name, nameStyle style);
+
+#endif  // RELEASEDIFF_CMD_RELEASEDIFF_SHOWN_NAME_H_

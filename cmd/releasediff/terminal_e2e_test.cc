@@ -1,0 +1,124 @@
+// End-to-end runs with standard output on a terminal: names from the caches
+// that hold control characters are written escaped, so they can neither
+// drive the terminal nor forge report lines; into a pipe they stay raw.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cmd/releasediff/testutil.h"
+
+namespace {
+
+using testutil::runReleasediffTo;
+using testutil::stdoutTarget;
+using testutil::TempDir;
+using testutil::writeFile;
+
+// A package whose name holds ESC, CR, LF, BEL and the C1 control CSI.
+const std::string kPackage = "p\x1b[31m\r\n\a\xc2\x9bx";
+const std::string kShownPackage = "p\\x1b[31m\\r\\n\\a\\u009bx";
+
+// An asset only in LIVE that sets the terminal's title, one only in Go that
+// clears the screen by CSI, and a shared one, with a line break in its name,
+// whose os disagrees.
+const char kLive[] =
+    R"({"releases":[)"
+    R"({"version":"1.0","name":"t\u001b]0;pwned\u0007.tgz","os":"linux"},)"
+    R"({"version":"1.0","name":"s\r\n=== forged ===.tgz","os":"linux"}]})";
+const char kGo[] =
+    R"({"releases":[)"
+    R"({"version":"1.0","name":"g\u009b2J.tgz","os":"linux"},)"
+    R"({"version":"1.0","name":"s\r\n=== forged ===.tgz","os":"windows"}]})";
+
+struct tree {
+  TempDir dir;
+  tree() {
+    writeFile(dir.sub("live/2026-03/" + kPackage + ".json"), kLive);
+    writeFile(dir.sub("go/2026-03/" + kPackage + ".json"), kGo);
+  }
+  std::vector<std::string> args(std::vector<std::string> options) const {
+    std::vector<std::string> a = {"-live", dir.sub("live"), "-go",
+                                  dir.sub("go")};
+    a.insert(a.end(), options.begin(), options.end());
+    return a;
+  }
+};
+
+// The detail report with each name written by `name`.
+std::string details(std::string (*name)(const std::string&)) {
+  return "=== " + name(kPackage) +
+         " ===\n"
+         "  Categories: live-extra-assets(1), go-extra-assets(1), "
+         "diff-os(1)\n"
+         "  Live: 2 assets, 1 versions  |  Go: 2 assets, 1 versions\n"
+         "  Only in LIVE (1):\n"
+         "    - " +
+         name("t\x1b]0;pwned\a.tgz") +
+         "\n"
+         "  Only in Go (1):\n"
+         "    - " +
+         name(
+             "g\xc2\x9b"
+             "2J.tgz") +
+         "\n"
+         "  DISAGREE os (1):\n"
+         "    - " +
+         name("s\r\n=== forged ===.tgz") +
+         ": live=\"linux\" go=\"windows\"\n"
+         "\n";
+}
+
+std::string raw(const std::string& s) { return s; }
+
+std::string escaped(const std::string& s) {
+  if (s == kPackage) return kShownPackage;
+  if (s == "t\x1b]0;pwned\a.tgz") return "t\\x1b]0;pwned\\a.tgz";
+  if (s ==
+      "g\xc2\x9b"
+      "2J.tgz")
+    return "g\\u009b2J.tgz";
+  if (s == "s\r\n=== forged ===.tgz") return "s\\r\\n=== forged ===.tgz";
+  ADD_FAILURE() << "no escaped form for " << s;
+  return s;
+}
+
+std::string summary(const std::string& shownName, std::size_t padding) {
+  return "=== COMPARISON SUMMARY ===\n"
+         "Total packages: 1\n"
+         "\n"
+         "  diff-os                        1\n"
+         "  go-extra-assets                1\n"
+         "  live-extra-assets              1\n"
+         "\n"
+         "=== PER-PACKAGE CATEGORIES ===\n" +
+         shownName + std::string(padding, ' ') +
+         " live-extra-assets(1), go-extra-assets(1), diff-os(1)\n";
+}
+
+TEST(TerminalE2eTest, NamesAreEscapedOnATerminal) {
+  tree t;
+  const auto d =
+      runReleasediffTo(stdoutTarget::terminal, t.args({}), t.dir.path());
+  EXPECT_EQ(d.status, 0);
+  EXPECT_EQ(d.out, details(escaped));
+  // The name column is padded by the escaped text: 22 characters.
+  const auto s = runReleasediffTo(stdoutTarget::terminal, t.args({"-summary"}),
+                                  t.dir.path());
+  EXPECT_EQ(s.status, 0);
+  EXPECT_EQ(s.out, summary(kShownPackage, 3));
+}
+
+TEST(TerminalE2eTest, NamesStayRawIntoAPipe) {
+  tree t;
+  const auto d = runReleasediffTo(stdoutTarget::pipe, t.args({}), t.dir.path());
+  EXPECT_EQ(d.status, 0);
+  EXPECT_EQ(d.out, details(raw));
+  // 11 code points: padded by 14.
+  const auto s =
+      runReleasediffTo(stdoutTarget::pipe, t.args({"-summary"}), t.dir.path());
+  EXPECT_EQ(s.status, 0);
+  EXPECT_EQ(s.out, summary(kPackage, 14));
+}
+
+}  // namespace
