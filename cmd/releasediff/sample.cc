@@ -1,6 +1,11 @@
 #include "cmd/releasediff/sample.h"
 
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <numeric>
 #include <utility>
 
@@ -22,8 +27,17 @@ std::uint64_t drawBelow(std::uint64_t bound, std::mt19937_64& rng) {
 }  // namespace
 
 std::mt19937_64 unpredictableGenerator() {
-  std::random_device device;
-  std::seed_seq seed{device(), device(), device(), device()};
+  // getrandom reports failure as a value, where std::random_device would
+  // throw; without it the clock and the process id still differ per run.
+  std::uint32_t words[4] = {};
+  if (getrandom(words, sizeof words, 0) != static_cast<ssize_t>(sizeof words)) {
+    const auto now = static_cast<std::uint64_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+    words[0] = static_cast<std::uint32_t>(now);
+    words[1] = static_cast<std::uint32_t>(now >> 32);
+    words[2] = static_cast<std::uint32_t>(getpid());
+  }
+  std::seed_seq seed(std::begin(words), std::end(words));
   return std::mt19937_64(seed);
 }
 

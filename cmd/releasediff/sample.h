@@ -8,7 +8,8 @@
 #include <random>
 #include <vector>
 
-// A generator seeded from std::random_device; made once per run, by main.
+// A generator seeded from the system's random source; made once per run,
+// by main.
 std::mt19937_64 unpredictableGenerator();
 
 // Indices of `count` items drawn uniformly without replacement from `total`:
