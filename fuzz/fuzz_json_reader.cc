@@ -15,8 +15,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const std::optional<cacheEntry> first = decodeCacheText(input);
-  const std::optional<cacheEntry> second = decodeCacheText(input);
+  const std::optional<cacheEntry> first =
+      decodeCacheFile(memory::PaddedBuffer(input));
+  const std::optional<cacheEntry> second =
+      decodeCacheFile(memory::PaddedBuffer(input));
   FUZZ_CHECK(first.has_value() == second.has_value());
   if (!first) return 0;
   FUZZ_CHECK(fuzzjson::SameReleases(*first, *second));
@@ -30,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   for (const bool escapeNonAscii : {false, true}) {
     const std::string written = fuzzjson::WriteCache(*first, escapeNonAscii);
-    const std::optional<cacheEntry> reread = decodeCacheText(written);
+    const std::optional<cacheEntry> reread =
+        decodeCacheFile(memory::PaddedBuffer(written));
     FUZZ_CHECK(reread.has_value());
     FUZZ_CHECK(fuzzjson::SameReleases(*first, *reread));
   }

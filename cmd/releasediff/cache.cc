@@ -51,7 +51,7 @@ std::optional<cacheEntry> loadCache(const std::string& dir,
   if (dir.empty()) return std::nullopt;
   std::string name = pkg;
   name += kCacheSuffix;
-  auto bytes = readRegularFile(joinPath(dir, name), kJsonPadding);
-  if (!bytes) return std::nullopt;
-  return decodeCacheFile(std::move(*bytes));
+  auto file = readRegularFile(joinPath(dir, name));
+  if (!file) return std::nullopt;
+  return decodeCacheFile(std::move(*file));
 }

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -65,8 +64,7 @@ std::optional<std::vector<dirEntry>> listDirectory(const std::string& dir) {
   return entries;
 }
 
-std::optional<byteBuffer> readRegularFile(const std::string& path,
-                                          std::size_t padding) {
+std::optional<memory::PaddedBuffer> readRegularFile(const std::string& path) {
   // Look before opening: opening a FIFO would wait for a writer, and a
   // device such as /dev/zero never ends.
   struct stat st;
@@ -81,14 +79,16 @@ std::optional<byteBuffer> readRegularFile(const std::string& path,
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
 
   // The size is only a first guess: the file may grow or shrink while read.
-  // The padding doubles as room for the read that sees the end.
+  // One byte more than the guess lets the read that sees the end go without
+  // growing the buffer.
   const std::size_t guess =
       st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-  byteBuffer data(guess + std::max<std::size_t>(padding, 1));
+  memory::PaddedBuffer data;
+  data.Resize(guess + 1);
   std::size_t used = 0;
   for (;;) {
-    if (used == data.size()) data.resize(data.size() * 2);
-    const ssize_t got = read(fd, data.data() + used, data.size() - used);
+    if (used == data.Size()) data.Resize(data.Size() * 2);
+    const ssize_t got = read(fd, data.Data() + used, data.Size() - used);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -96,7 +96,6 @@ std::optional<byteBuffer> readRegularFile(const std::string& path,
     }
     used += static_cast<std::size_t>(got);
   }
-  data.resize(used + padding);
-  std::fill(data.begin() + static_cast<std::ptrdiff_t>(used), data.end(), '\0');
+  data.Resize(used);
   return data;
 }

@@ -3,12 +3,11 @@
 #ifndef RELEASEDIFF_CMD_RELEASEDIFF_FSYS_H_
 #define RELEASEDIFF_CMD_RELEASEDIFF_FSYS_H_
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cmd/releasediff/records.h"
+#include "internal/memory/padded_buffer.h"
 
 struct dirEntry {
   std::string name;
@@ -19,10 +18,9 @@ struct dirEntry {
 // nullopt when the directory cannot be listed or the listing fails part way.
 std::optional<std::vector<dirEntry>> listDirectory(const std::string& dir);
 
-// The whole content of `path` followed by `padding` zero bytes, or nullopt
-// when it cannot be read. Only a regular file (after following links) is
-// read; a directory, FIFO, socket or device is never opened for reading.
-std::optional<byteBuffer> readRegularFile(const std::string& path,
-                                          std::size_t padding);
+// The whole content of `path`, or nullopt when it cannot be read. Only a
+// regular file (after following links) is read; a directory, FIFO, socket or
+// device is never opened for reading.
+std::optional<memory::PaddedBuffer> readRegularFile(const std::string& path);
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_FSYS_H_

@@ -111,31 +111,19 @@ TEST(ListDirectoryTest, FailsOnUnreadableDirectory) {
   EXPECT_FALSE(listDirectory(tmp.sub("locked")).has_value());
 }
 
-std::string bytesOf(const byteBuffer& v) {
-  return std::string(v.begin(), v.end());
-}
-
-TEST(ReadRegularFileTest, ReadsContentAndAppendsPadding) {
+TEST(ReadRegularFileTest, ReadsTheWholeContent) {
   TempDir tmp;
   const std::string content("{\"releases\":[]}\n\0tail", 21);
   writeFile(tmp.sub("go.json"), content);
-  ASSERT_EQ(symlink("go.json", tmp.sub("link.json").c_str()), 0);
-  for (const char* name : {"go.json", "link.json"}) {
-    for (const std::size_t padding : {0, 1, 64}) {
-      const auto got = readRegularFile(tmp.sub(name), padding);
-      ASSERT_TRUE(got.has_value()) << name;
-      EXPECT_EQ(bytesOf(*got), content + std::string(padding, '\0'))
-          << name << " padding " << padding;
-    }
-  }
-}
-
-TEST(ReadRegularFileTest, EmptyFileIsPaddingOnly) {
-  TempDir tmp;
   writeFile(tmp.sub("empty.json"), "");
-  const auto got = readRegularFile(tmp.sub("empty.json"), 8);
-  ASSERT_TRUE(got.has_value());
-  EXPECT_EQ(bytesOf(*got), std::string(8, '\0'));
+  ASSERT_EQ(symlink("go.json", tmp.sub("link.json").c_str()), 0);
+  const std::pair<const char*, std::string> cases[] = {
+      {"go.json", content}, {"link.json", content}, {"empty.json", ""}};
+  for (const auto& [name, want] : cases) {
+    const auto got = readRegularFile(tmp.sub(name));
+    ASSERT_TRUE(got.has_value()) << name;
+    EXPECT_EQ(got->View(), want) << name;
+  }
 }
 
 TEST(ReadRegularFileTest, LargeFileIsReadWhole) {
@@ -146,10 +134,10 @@ TEST(ReadRegularFileTest, LargeFileIsReadWhole) {
     content.push_back(i % 7 == 0 ? '\n' : ' ');
   }
   writeFile(tmp.sub("big.json"), content);
-  const auto got = readRegularFile(tmp.sub("big.json"), 64);
+  const auto got = readRegularFile(tmp.sub("big.json"));
   ASSERT_TRUE(got.has_value());
-  ASSERT_EQ(got->size(), content.size() + 64);
-  EXPECT_TRUE(bytesOf(*got) == content + std::string(64, '\0'));
+  ASSERT_EQ(got->Size(), content.size());
+  EXPECT_TRUE(got->View() == content);
 }
 
 TEST(ReadRegularFileTest, RefusesWhatIsNotARegularFile) {
@@ -166,10 +154,10 @@ TEST(ReadRegularFileTest, RefusesWhatIsNotARegularFile) {
         "null.json", "dangling.json", "dirlink.json"}) {
     const std::string path = tmp.sub(name);
     const int status =
-        runWithDeadline([&] { return readRegularFile(path, 64) ? 1 : 0; });
+        runWithDeadline([&] { return readRegularFile(path) ? 1 : 0; });
     EXPECT_EQ(status, 0) << name;
   }
-  EXPECT_FALSE(readRegularFile("", 64).has_value());
+  EXPECT_FALSE(readRegularFile("").has_value());
 }
 
 TEST(ReadRegularFileTest, RefusesUnreadableFile) {
@@ -177,7 +165,7 @@ TEST(ReadRegularFileTest, RefusesUnreadableFile) {
   TempDir tmp;
   writeFile(tmp.sub("secret.json"), "{}");
   ASSERT_EQ(chmod(tmp.sub("secret.json").c_str(), 0), 0);
-  EXPECT_FALSE(readRegularFile(tmp.sub("secret.json"), 64).has_value());
+  EXPECT_FALSE(readRegularFile(tmp.sub("secret.json")).has_value());
 }
 
 }  // namespace

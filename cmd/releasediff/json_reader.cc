@@ -1,8 +1,8 @@
 #include "cmd/releasediff/json_reader.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -13,17 +13,27 @@
 #include <emmintrin.h>
 #endif
 
-// The reader walks the bytes once with a plain pointer. Every byte from the
-// end of the data on is zero, and a zero byte is wrong at every place of the
+// The reader walks the bytes once with a plain pointer. The buffer keeps
+// zero bytes after the data, and a zero byte is wrong at every place of the
 // grammar, so no step needs a bounds check: a scan that reaches the end stops
 // there as on any other bad byte, and only the final check compares the
-// position with the end. Looking a few bytes ahead (literals, escapes, one
-// 16-byte block) stays inside the padding.
+// position with the end. Looking a few bytes ahead stays inside the padding.
 //
 // Functions return the position after what they read, or nullptr when the
 // document is not acceptable; the caller then gives up on the whole file.
 
 namespace {
+
+// How far past the end of the data the reader may look: a 16-byte block
+// loaded where the data ends, and the five bytes after a backslash that is
+// the last byte of data, since a \u escape reads its four digits (and a
+// literal its letters) before judging them.
+constexpr std::size_t kBlockBytes = 16;
+constexpr std::size_t kEscapeLookahead = sizeof("\\uFFFF") - 2;
+constexpr std::size_t kLiteralLookahead = sizeof("false") - 2;
+static_assert(memory::PaddedBuffer::kPadding >= kBlockBytes);
+static_assert(memory::PaddedBuffer::kPadding >= kEscapeLookahead);
+static_assert(memory::PaddedBuffer::kPadding >= kLiteralLookahead);
 
 struct readState {
   cacheEntry& entry;
@@ -47,16 +57,19 @@ enum fieldId : int {
   kUnknown = kFieldCount,
 };
 
-constexpr std::string_view kFieldKeys[kFieldCount] = {
+// Both tables are indexed by fieldId.
+constexpr std::string_view kFieldKeys[] = {
     "name", "_filename", "version", "download", "channel",
     "os",   "arch",      "libc",    "ext",
 };
+static_assert(std::size(kFieldKeys) == kFieldCount);
 
-constexpr std::string_view cacheRelease::*kFieldMembers[kFieldCount] = {
+constexpr std::string_view cacheRelease::*kFieldMembers[] = {
     &cacheRelease::Name,     &cacheRelease::Filename, &cacheRelease::Version,
     &cacheRelease::Download, &cacheRelease::Channel,  &cacheRelease::OS,
     &cacheRelease::Arch,     &cacheRelease::Libc,     &cacheRelease::Ext,
 };
+static_assert(std::size(kFieldMembers) == kFieldCount);
 
 constexpr std::string_view kReleasesKey = "releases";
 
@@ -550,7 +563,7 @@ char* readRelease(char* p, cacheRelease& release, readState& state) {
       p = skipValue(p, kReleaseLevel, state);
     } else if (*p == '"') {
       p = readString(p + 1, release.*kFieldMembers[field], state,
-                     &state.entry.decoded);
+                     &state.entry.Decoded);
     } else if (startsWith(p, "null")) {
       p += 4;  // leaves the field as it is
     } else {
@@ -609,16 +622,11 @@ char* readTopObject(char* p, const char* end, readState& state) {
 
 }  // namespace
 
-std::optional<cacheEntry> decodeCacheFile(byteBuffer bytes) {
-  if (bytes.size() < kJsonPadding) return std::nullopt;
-  const std::size_t size = bytes.size() - kJsonPadding;
-  // Every scan relies on the padding being zero.
-  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(size), bytes.end(),
-            '\0');
+std::optional<cacheEntry> decodeCacheFile(memory::PaddedBuffer file) {
   cacheEntry entry;
-  entry.buffer = std::move(bytes);
-  char* const begin = entry.buffer.data();
-  const char* const end = begin + size;
+  entry.Bytes = std::move(file);
+  char* const begin = entry.Bytes.Data();
+  const char* const end = begin + entry.Bytes.Size();
   readState state{entry, {}, {}};
 
   char* p = skipSpace(begin);
@@ -632,10 +640,4 @@ std::optional<cacheEntry> decodeCacheFile(byteBuffer bytes) {
   }
   if (skipSpace(p) != end) return std::nullopt;
   return entry;
-}
-
-std::optional<cacheEntry> decodeCacheText(std::string_view data) {
-  byteBuffer bytes(data.begin(), data.end());
-  bytes.resize(data.size() + kJsonPadding, '\0');
-  return decodeCacheFile(std::move(bytes));
 }

@@ -17,6 +17,10 @@ using namespace std::string_literals;
 
 using fields = std::array<std::string, 9>;
 
+std::optional<cacheEntry> decode(std::string_view json) {
+  return decodeCacheFile(memory::PaddedBuffer(json));
+}
+
 // The nine fields of every release, in record order.
 std::vector<fields> releasesOf(const cacheEntry& e) {
   std::vector<fields> out;
@@ -31,7 +35,7 @@ std::vector<fields> releasesOf(const cacheEntry& e) {
 
 // The Name of the single release of `json`, or "<absent>".
 std::string onlyName(const std::string& json) {
-  const auto e = decodeCacheText(json);
+  const auto e = decode(json);
   if (!e) return "<absent>";
   if (e->Releases.size() != 1)
     return "<releases: " + std::to_string(e->Releases.size()) + ">";
@@ -46,7 +50,7 @@ struct presenceCase {
 
 void expectPresence(const std::vector<presenceCase>& cases) {
   for (const presenceCase& c : cases) {
-    const auto e = decodeCacheText(c.json);
+    const auto e = decode(c.json);
     EXPECT_EQ(e.has_value(), c.present) << "input: " << c.json;
     if (e && c.present) {
       EXPECT_EQ(e->Releases.size(), c.releases) << "input: " << c.json;
@@ -215,7 +219,7 @@ TEST(DecodeCacheTest, NumbersInSkippedValues) {
 }
 
 TEST(DecodeCacheTest, AllNineFieldsInOrder) {
-  const auto e = decodeCacheText(R"({
+  const auto e = decode(R"({
     "releases": [
       {"name": "go1.22.0.linux-amd64.tar.gz", "_filename": "go/go1.22.0.linux-amd64.tar.gz",
        "version": "go1.22.0", "download": "https://example.com/go.tgz", "channel": "stable",
@@ -261,15 +265,15 @@ TEST(DecodeCacheTest, DuplicateKeys) {
       {R"({"releases":[{"name":"a"}],"other":1})", {"a"}},
   };
   for (const dupCase& c : cases) {
-    const auto e = decodeCacheText(c.json);
+    const auto e = decode(c.json);
     ASSERT_TRUE(e.has_value()) << c.json;
     std::vector<std::string> names;
     for (const cacheRelease& r : e->Releases) names.emplace_back(r.Name);
     EXPECT_EQ(names, c.names) << c.json;
   }
   // A wrong kind under a duplicate still spoils the file.
-  EXPECT_FALSE(decodeCacheText(R"({"releases":[{"name":"a","NAME":1}]})"));
-  EXPECT_FALSE(decodeCacheText(R"({"releases":[],"releases":5})"));
+  EXPECT_FALSE(decode(R"({"releases":[{"name":"a","NAME":1}]})"));
+  EXPECT_FALSE(decode(R"({"releases":[],"releases":5})"));
 }
 
 TEST(DecodeCacheTest, CaseFoldedKeys) {
@@ -318,15 +322,14 @@ TEST(DecodeCacheTest, CaseFoldedKeys) {
   for (const keyCase& c : cases) {
     const std::string json =
         "{\"releases\":[{\"" + c.key + "\":\"v\",\"" + c.key + "x\":\"w\"}]}";
-    const auto e = decodeCacheText(json);
+    const auto e = decode(json);
     ASSERT_TRUE(e.has_value()) << json;
     ASSERT_EQ(e->Releases.size(), 1u) << json;
     fields want{};
     if (c.field >= 0) want[static_cast<std::size_t>(c.field)] = "v";
     EXPECT_EQ(releasesOf(*e)[0], want) << json;
     // A field key, however written, refuses a value of the wrong kind.
-    const auto wrongKind =
-        decodeCacheText("{\"releases\":[{\"" + c.key + "\":7}]}");
+    const auto wrongKind = decode("{\"releases\":[{\"" + c.key + "\":7}]}");
     EXPECT_EQ(wrongKind.has_value(), c.field < 0) << c.key;
   }
 
@@ -349,7 +352,7 @@ TEST(DecodeCacheTest, CaseFoldedKeys) {
   };
   for (const topCase& c : topCases) {
     const std::string json = "{\"" + c.key + "\":[{\"OS\":\"linux\"}]}";
-    const auto e = decodeCacheText(json);
+    const auto e = decode(json);
     ASSERT_TRUE(e.has_value()) << json;
     ASSERT_EQ(e->Releases.size(), c.isReleases ? 1u : 0u) << json;
     if (c.isReleases) {
@@ -481,7 +484,7 @@ TEST(DecodeCacheTest, BadStringsSpoilTheFileEvenWhenSkipped) {
           "{\"releases\":[{\"x\":\"" + s + "\"}]}",
           "{\"releases\":[{\"" + s + "\":1}]}", "{\"x\":[\"" + s + "\"]}",
           "{\"x\":{\"" + s + "\":1}}", "{\"" + s + "\":1}"}) {
-      EXPECT_FALSE(decodeCacheText(json).has_value()) << json;
+      EXPECT_FALSE(decode(json).has_value()) << json;
     }
   }
   // Unterminated strings, which run into the end of the data.
@@ -490,11 +493,11 @@ TEST(DecodeCacheTest, BadStringsSpoilTheFileEvenWhenSkipped) {
         "{\"x\":\"abc"s, "{\"x\":\"\\u00"s, "{\"abc"s,
         "{\"releases\":[{\"name\":\"" + std::string(70, 'a'),
         "{\"x\":\"" + std::string(70, '\xFF')}) {
-    EXPECT_FALSE(decodeCacheText(json).has_value()) << json;
+    EXPECT_FALSE(decode(json).has_value()) << json;
   }
   // Raw bytes 0x80 and above are fine inside a string, decoded or skipped.
-  EXPECT_TRUE(decodeCacheText("{\"x\":\"\xFF\xC0\x80\xED\xA0\x80\"}"));
-  EXPECT_TRUE(decodeCacheText("{\"\xFF\":[\"\xFE\"]}"));
+  EXPECT_TRUE(decode("{\"x\":\"\xFF\xC0\x80\xED\xA0\x80\"}"));
+  EXPECT_TRUE(decode("{\"\xFF\":[\"\xFE\"]}"));
 }
 
 // A value of `depth` nested arrays, or of `depth` nested objects with the
@@ -510,24 +513,21 @@ std::string nested(std::size_t depth, bool objects) {
 TEST(DecodeCacheTest, DepthBound) {
   for (const bool objects : {false, true}) {
     // The top-level object is level 1, a release object level 3.
-    EXPECT_TRUE(
-        decodeCacheText("{\"x\":" + nested(kMaxJsonDepth - 1, objects) + "}"));
-    EXPECT_FALSE(
-        decodeCacheText("{\"x\":" + nested(kMaxJsonDepth, objects) + "}"));
-    EXPECT_TRUE(decodeCacheText(
+    EXPECT_TRUE(decode("{\"x\":" + nested(kMaxJsonDepth - 1, objects) + "}"));
+    EXPECT_FALSE(decode("{\"x\":" + nested(kMaxJsonDepth, objects) + "}"));
+    EXPECT_TRUE(decode(
         "{\"releases\":[{\"x\":" + nested(kMaxJsonDepth - 3, objects) + "}]}"));
-    EXPECT_FALSE(decodeCacheText(
+    EXPECT_FALSE(decode(
         "{\"releases\":[{\"x\":" + nested(kMaxJsonDepth - 2, objects) + "}]}"));
     // Far too deep, closed or not, must not exhaust the stack.
-    EXPECT_FALSE(decodeCacheText("{\"x\":" + nested(200000, objects) + "}"));
-    EXPECT_FALSE(
-        decodeCacheText("{\"x\":" + std::string(200000, objects ? '{' : '[')));
+    EXPECT_FALSE(decode("{\"x\":" + nested(200000, objects) + "}"));
+    EXPECT_FALSE(decode("{\"x\":" + std::string(200000, objects ? '{' : '[')));
   }
   // Empty containers count as a level too.
   const std::string deepEmptyObject =
       nested(kMaxJsonDepth - 2, false).insert(kMaxJsonDepth - 2, "{}");
-  EXPECT_TRUE(decodeCacheText("{\"x\":" + deepEmptyObject + "}"));
-  EXPECT_FALSE(decodeCacheText(
+  EXPECT_TRUE(decode("{\"x\":" + deepEmptyObject + "}"));
+  EXPECT_FALSE(decode(
       "{\"x\":" +
       nested(kMaxJsonDepth - 1, false).insert(kMaxJsonDepth - 1, "{}") + "}"));
   // Mixed nesting, and the depth of one skipped value does not carry over to
@@ -539,8 +539,8 @@ TEST(DecodeCacheTest, DepthBound) {
   for (std::size_t i = kMaxJsonDepth - 1; i-- > 0;)
     closing += i % 2 ? "}" : "]";
   const std::string deep = mixed + "null" + closing;
-  EXPECT_TRUE(decodeCacheText("{\"x\":" + deep + ",\"y\":" + deep +
-                              ",\"releases\":[{\"name\":\"a\"}]}"));
+  EXPECT_TRUE(decode("{\"x\":" + deep + ",\"y\":" + deep +
+                     ",\"releases\":[{\"name\":\"a\"}]}"));
 }
 
 TEST(DecodeCacheTest, ViewsSurviveMovesOfTheEntry) {
@@ -557,7 +557,7 @@ TEST(DecodeCacheTest, ViewsSurviveMovesOfTheEntry) {
   json += "]}";
   std::vector<cacheEntry> kept;
   for (int round = 0; round < 20; ++round) {
-    auto e = decodeCacheText(json);
+    auto e = decode(json);
     ASSERT_TRUE(e.has_value());
     kept.push_back(std::move(*e));
   }
@@ -575,20 +575,15 @@ TEST(DecodeCacheTest, ViewsSurviveMovesOfTheEntry) {
   }
 }
 
-TEST(DecodeCacheTest, PaddingContract) {
-  // Too short to hold the padding: not a file this reader was given.
-  EXPECT_FALSE(decodeCacheFile(byteBuffer(kJsonPadding - 1, '\0')));
-  // Padding that is not zero is zeroed before reading: it neither ends the
-  // string nor lets a scan run past the buffer.
-  const std::string tail = "\"}" + std::string(kJsonPadding - 2, ' ');
-  byteBuffer bytes = {'{', '"', 'x', '"', ':', '"', 'a'};
-  bytes.insert(bytes.end(), tail.begin(), tail.end());
-  EXPECT_FALSE(decodeCacheFile(bytes));
-  bytes.assign({'{', '}'});
-  bytes.insert(bytes.end(), kJsonPadding, ' ');
-  EXPECT_TRUE(decodeCacheFile(bytes));
-  // Only padding: an empty file.
-  EXPECT_FALSE(decodeCacheFile(byteBuffer(kJsonPadding, '\0')));
+// A buffer reused for a shorter file still holds the old bytes past the new
+// end; the reader must stop at the end all the same.
+TEST(DecodeCacheTest, DataEndsAtTheBufferSizeWhateverLayBeyond) {
+  memory::PaddedBuffer bytes(R"({"x":"a"}   )");
+  bytes.Resize(7);  // {"x":"a
+  EXPECT_FALSE(decodeCacheFile(std::move(bytes)));
+  memory::PaddedBuffer spaced("{}" + std::string(100, ' ') + "x");
+  spaced.Resize(2);
+  EXPECT_TRUE(decodeCacheFile(std::move(spaced)));
 }
 
 std::string readBytes(const std::filesystem::path& path) {
@@ -630,10 +625,9 @@ TEST(DecodeCacheTest, ConformanceSuite) {
         continue;
     }
     const std::string content = readBytes(file.path());
-    EXPECT_EQ(decodeCacheText("{\"x\": " + content + "}").has_value(), want)
+    EXPECT_EQ(decode("{\"x\": " + content + "}").has_value(), want)
         << name << " at the top level";
-    EXPECT_EQ(decodeCacheText("{\"releases\": [{\"x\": " + content + "}]}")
-                  .has_value(),
+    EXPECT_EQ(decode("{\"releases\": [{\"x\": " + content + "}]}").has_value(),
               want)
         << name << " in a release";
   }
