@@ -1,11 +1,13 @@
 #include "cmd/releasediff/json_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
 
+#include "internal/text/ascii.h"
 #include "internal/text/unicode_case.h"
 #include "internal/text/utf8.h"
 
@@ -63,6 +65,8 @@ constexpr std::string_view kFieldKeys[] = {
     "os",   "arch",      "libc",    "ext",
 };
 static_assert(std::size(kFieldKeys) == kFieldCount);
+constexpr std::size_t kLongestFieldKey =
+    std::ranges::max(kFieldKeys, {}, &std::string_view::size).size();
 
 constexpr std::string_view cacheRelease::*kFieldMembers[] = {
     &cacheRelease::Name,     &cacheRelease::Filename, &cacheRelease::Version,
@@ -497,20 +501,13 @@ inline fieldId exactField(std::string_view key) {
 // Matches a key to a release field without regard to case: ASCII keys by
 // lowering them, others by Unicode simple case folding.
 fieldId foldField(std::string_view key) {
-  if (text::IsAscii(key)) {
-    // Every field key is lower case, so an exact match of the lowered key is
-    // the only folded match; a key longer than every field key matches none.
-    char lowered[9];
-    if (key.size() > sizeof lowered) return kUnknown;
-    bool changed = false;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-      const char c = key[i];
-      changed |= c >= 'A' && c <= 'Z';
-      lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-    }
-    if (!changed) return kUnknown;
+  // Every field key is lower-case ASCII, so for an ASCII key an exact match
+  // of the lowered key is the only folded match.
+  char lowered[kLongestFieldKey];
+  if (key.size() <= kLongestFieldKey && text::LowerAsciiInto(key, lowered)) {
     return exactField(std::string_view(lowered, key.size()));
   }
+  if (text::IsAscii(key)) return kUnknown;  // longer than every field key
   for (int f = 0; f < kFieldCount; ++f) {
     if (text::EqualFold(key, kFieldKeys[f])) return static_cast<fieldId>(f);
   }

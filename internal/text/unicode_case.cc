@@ -2,17 +2,18 @@
 
 #include <unicode/uchar.h>
 
+#include "internal/text/ascii.h"
 #include "internal/text/utf8.h"
 
 namespace text {
 
 char32_t SimpleLower(char32_t cp) {
-  if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + ('a' - 'A') : cp;
+  if (cp < 0x80) return LowerAscii(cp);
   return static_cast<char32_t>(u_tolower(static_cast<UChar32>(cp)));
 }
 
 char32_t SimpleFold(char32_t cp) {
-  if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + ('a' - 'A') : cp;
+  if (cp < 0x80) return LowerAscii(cp);
   return static_cast<char32_t>(
       u_foldCase(static_cast<UChar32>(cp), U_FOLD_CASE_DEFAULT));
 }
@@ -23,7 +24,7 @@ void ToLowerInto(std::string_view s, std::string& out) {
   for (std::size_t i = 0; i < s.size();) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
-      out.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+      out.push_back(static_cast<char>(LowerAscii(c)));
       ++i;
       continue;
     }
@@ -31,12 +32,6 @@ void ToLowerInto(std::string_view s, std::string& out) {
     AppendRune(out, SimpleLower(r.code_point));
     i += r.length;
   }
-}
-
-std::string ToLower(std::string_view s) {
-  std::string out;
-  ToLowerInto(s, out);
-  return out;
 }
 
 bool EqualFold(std::string_view a, std::string_view b) {
