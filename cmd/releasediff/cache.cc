@@ -22,7 +22,7 @@ std::string findLatestMonth(const std::string& dir) {
   if (!entries) return "";
   std::string latest;
   for (const dirEntry& e : *entries) {
-    if (e.isDir && isMonthName(e.name) && e.name > latest) latest = e.name;
+    if (e.IsDir && isMonthName(e.Name) && e.Name > latest) latest = e.Name;
   }
   return latest;
 }
@@ -35,9 +35,9 @@ std::vector<std::string> discoverPackages(const std::string& livePath,
     const auto entries = listDirectory(*dir);
     if (!entries) continue;
     for (const dirEntry& e : *entries) {
-      if (e.name.size() >= kCacheSuffix.size() &&
-          e.name.ends_with(kCacheSuffix)) {
-        pkgs.push_back(e.name.substr(0, e.name.size() - kCacheSuffix.size()));
+      if (e.Name.size() >= kCacheSuffix.size() &&
+          e.Name.ends_with(kCacheSuffix)) {
+        pkgs.push_back(e.Name.substr(0, e.Name.size() - kCacheSuffix.size()));
       }
     }
   }

@@ -10,8 +10,8 @@
 #include "internal/memory/padded_buffer.h"
 
 struct dirEntry {
-  std::string name;
-  bool isDir = false;  // by the entry's own type; links are not followed
+  std::string Name;
+  bool IsDir = false;  // by the entry's own type; links are not followed
 };
 
 // The entries of `dir` other than "." and "..", in no particular order, or

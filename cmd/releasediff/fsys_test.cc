@@ -46,7 +46,7 @@ int runWithDeadline(const std::function<int()>& probe) {
 std::vector<std::pair<std::string, bool>> sortedEntries(
     const std::vector<dirEntry>& entries) {
   std::vector<std::pair<std::string, bool>> out;
-  for (const dirEntry& e : entries) out.emplace_back(e.name, e.isDir);
+  for (const dirEntry& e : entries) out.emplace_back(e.Name, e.IsDir);
   std::sort(out.begin(), out.end());
   return out;
 }

@@ -290,8 +290,8 @@ char* readStringSlow(char* start, char* p, std::string_view& out,
         grown->append("\xEF\xBF\xBD");
         ++p;
       } else {
-        emit(p, static_cast<std::size_t>(r.length));
-        p += r.length;
+        emit(p, static_cast<std::size_t>(r.Length));
+        p += r.Length;
       }
     } else {
       char* const runEnd = scanPlain<true>(p);
@@ -325,7 +325,7 @@ inline char* readString(char* p, std::string_view& out, readState& state,
     if (c >= 0x80) {
       const text::DecodedRune r = runeAt(p);
       if (!text::IsInvalidByte(r)) {
-        p += r.length;
+        p += r.Length;
         continue;
       }
     } else if (c != '\\') {

@@ -73,7 +73,7 @@ void AppendQuoted(std::string& out, std::string_view s) {
     if (i == s.size()) break;
 
     const DecodedRune r = DecodeRune(s, i);
-    const char32_t cp = r.code_point;
+    const char32_t cp = r.CodePoint;
     if (IsInvalidByte(r)) {
       appendHexEscape(out, "\\x", static_cast<unsigned char>(s[i]), 2);
     } else if (cp == '"' || cp == '\\') {
@@ -85,13 +85,13 @@ void AppendQuoted(std::string& out, std::string_view s) {
     } else if (cp < 0x20 || cp == 0x7F) {
       appendHexEscape(out, "\\x", cp, 2);
     } else if (IsPrintable(cp)) {
-      out.append(s.data() + i, static_cast<std::size_t>(r.length));
+      out.append(s.data() + i, static_cast<std::size_t>(r.Length));
     } else if (cp < 0x10000) {
       appendHexEscape(out, "\\u", cp, 4);
     } else {
       appendHexEscape(out, "\\U", cp, 8);
     }
-    i += static_cast<std::size_t>(r.length);
+    i += static_cast<std::size_t>(r.Length);
   }
   out.push_back('"');
 }

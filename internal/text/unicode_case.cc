@@ -29,8 +29,8 @@ void ToLowerInto(std::string_view s, std::string& out) {
       continue;
     }
     const DecodedRune r = DecodeRune(s, i);
-    AppendRune(out, SimpleLower(r.code_point));
-    i += r.length;
+    AppendRune(out, SimpleLower(r.CodePoint));
+    i += r.Length;
   }
 }
 
@@ -39,12 +39,12 @@ bool EqualFold(std::string_view a, std::string_view b) {
   while (i < a.size() && j < b.size()) {
     const DecodedRune ra = DecodeRune(a, i);
     const DecodedRune rb = DecodeRune(b, j);
-    if (ra.code_point != rb.code_point &&
-        SimpleFold(ra.code_point) != SimpleFold(rb.code_point)) {
+    if (ra.CodePoint != rb.CodePoint &&
+        SimpleFold(ra.CodePoint) != SimpleFold(rb.CodePoint)) {
       return false;
     }
-    i += ra.length;
-    j += rb.length;
+    i += ra.Length;
+    j += rb.Length;
   }
   return i == a.size() && j == b.size();
 }

@@ -86,7 +86,7 @@ std::size_t CountCodePoints(std::string_view s) {
     if (static_cast<unsigned char>(s[i]) < 0x80) {
       ++i;
     } else {
-      i += DecodeRune(s, i).length;
+      i += DecodeRune(s, i).Length;
     }
   }
   return count;
@@ -100,7 +100,7 @@ bool IsValidUtf8(std::string_view s) {
     }
     const DecodedRune r = DecodeRune(s, i);
     if (IsInvalidByte(r)) return false;
-    i += r.length;
+    i += r.Length;
   }
   return true;
 }
