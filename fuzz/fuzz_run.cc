@@ -278,7 +278,7 @@ void checkRecord(const packageDiff& d, const std::string& pkg,
     std::optional<std::size_t> n;
     if (!file) return n;
     if (const std::optional<cacheEntry> e =
-            decodeCacheFile(memory::PaddedBuffer(*file))) {
+            decodeCacheFile(memory::PaddedBuffer(*file)).Entry) {
       n = e->Releases.size();
     }
     return n;

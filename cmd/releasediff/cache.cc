@@ -53,5 +53,5 @@ std::optional<cacheEntry> loadCache(const std::string& dir,
   name += kCacheSuffix;
   auto file = readRegularFile(joinPath(dir, name));
   if (!file) return std::nullopt;
-  return decodeCacheFile(std::move(*file));
+  return std::move(decodeCacheFile(std::move(*file)).Entry);
 }
