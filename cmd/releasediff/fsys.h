@@ -3,7 +3,6 @@
 #ifndef RELEASEDIFF_CMD_RELEASEDIFF_FSYS_H_
 #define RELEASEDIFF_CMD_RELEASEDIFF_FSYS_H_
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,13 +13,32 @@ struct dirEntry {
   bool IsDir = false;  // by the entry's own type; links are not followed
 };
 
-// The entries of `dir` other than "." and "..", in no particular order, or
-// nullopt when the directory cannot be listed or the listing fails part way.
-std::optional<std::vector<dirEntry>> listDirectory(const std::string& dir);
+// Why a directory cannot be listed or a file cannot be read.
+enum class fileFailure {
+  kNone,
+  kNotFound,        // nothing at the path, a dangling link included
+  kNotDirectory,    // listing what is not a directory
+  kNotRegularFile,  // reading a directory, FIFO, socket or device
+  kNoPermission,
+  kReadError,  // any other refusal, or a failure part way through
+};
 
-// The whole content of `path`, or nullopt when it cannot be read. Only a
-// regular file (after following links) is read; a directory, FIFO, socket or
-// device is never opened for reading.
-std::optional<memory::PaddedBuffer> readRegularFile(const std::string& path);
+struct dirListing {
+  std::vector<dirEntry> Entries;  // empty unless Failure is kNone
+  fileFailure Failure = fileFailure::kNone;
+};
+
+// The entries of `dir` other than "." and "..", in no particular order. A
+// listing that fails part way gives no entries.
+dirListing listDirectory(const std::string& dir);
+
+struct fileRead {
+  memory::PaddedBuffer Bytes;  // empty unless Failure is kNone
+  fileFailure Failure = fileFailure::kNone;
+};
+
+// The whole content of `path`. Only a regular file (after following links)
+// is read; a directory, FIFO, socket or device is never opened for reading.
+fileRead readRegularFile(const std::string& path);
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_FSYS_H_
