@@ -31,7 +31,6 @@ class PaddedBuffer {
   char* Data() { return begin(); }
   const char* Data() const { return begin(); }
   std::size_t Size() const { return size; }
-  std::size_t Capacity() const { return capacity; }
   std::string_view View() const { return {begin(), size}; }
 
   // Makes room for `count` data bytes without a later allocation.

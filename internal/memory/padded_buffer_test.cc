@@ -46,7 +46,6 @@ TEST(PaddedBufferTest, ResizeKeepsTheDataBelowAndZerosAfterTheNewEnd) {
 TEST(PaddedBufferTest, ResizeWithinTheReservedRoomKeepsTheAllocation) {
   PaddedBuffer b;
   b.Reserve(4096);
-  EXPECT_GE(b.Capacity(), 4096u);
   const char* const data = b.Data();
   for (const std::size_t n : {4096, 1, 0, 2000, 4096}) {
     b.Resize(n);
@@ -54,8 +53,8 @@ TEST(PaddedBufferTest, ResizeWithinTheReservedRoomKeepsTheAllocation) {
     EXPECT_EQ(paddingOf(b), kZeros) << n;
   }
   b.Reserve(10);  // never shrinks
+  b.Resize(4096);
   EXPECT_EQ(b.Data(), data);
-  EXPECT_GE(b.Capacity(), 4096u);
 }
 
 TEST(PaddedBufferTest, ReserveKeepsTheData) {

@@ -7,16 +7,20 @@
 
 namespace text {
 
-char32_t SimpleLower(char32_t cp) {
+namespace {
+
+char32_t simpleLower(char32_t cp) {
   if (cp < 0x80) return LowerAscii(cp);
   return static_cast<char32_t>(u_tolower(static_cast<UChar32>(cp)));
 }
 
-char32_t SimpleFold(char32_t cp) {
+char32_t simpleFold(char32_t cp) {
   if (cp < 0x80) return LowerAscii(cp);
   return static_cast<char32_t>(
       u_foldCase(static_cast<UChar32>(cp), U_FOLD_CASE_DEFAULT));
 }
+
+}  // namespace
 
 void ToLowerInto(std::string_view s, std::string& out) {
   out.clear();
@@ -29,7 +33,7 @@ void ToLowerInto(std::string_view s, std::string& out) {
       continue;
     }
     const DecodedRune r = DecodeRune(s, i);
-    AppendRune(out, SimpleLower(r.CodePoint));
+    AppendRune(out, simpleLower(r.CodePoint));
     i += r.Length;
   }
 }
@@ -40,7 +44,7 @@ bool EqualFold(std::string_view a, std::string_view b) {
     const DecodedRune ra = DecodeRune(a, i);
     const DecodedRune rb = DecodeRune(b, j);
     if (ra.CodePoint != rb.CodePoint &&
-        SimpleFold(ra.CodePoint) != SimpleFold(rb.CodePoint)) {
+        simpleFold(ra.CodePoint) != simpleFold(rb.CodePoint)) {
       return false;
     }
     i += ra.Length;

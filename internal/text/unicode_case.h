@@ -8,9 +8,6 @@
 
 namespace text {
 
-char32_t SimpleLower(char32_t cp);
-char32_t SimpleFold(char32_t cp);
-
 // Lower-cases each code point of `s` by the simple mapping into `out`
 // (cleared first, so a caller can reuse its buffer); each byte that is not
 // valid UTF-8 becomes U+FFFD.
