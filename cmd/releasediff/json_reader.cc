@@ -24,8 +24,8 @@
 //
 // Functions return the position after what they read, or nullptr when the
 // document is not acceptable; the caller then gives up on the whole file.
-// Whatever returns nullptr first records why through reject, which only the
-// failure path reaches.
+// Whatever returns nullptr first records why and where, through
+// syntaxError or reject, which only the failure path reaches.
 
 namespace {
 
