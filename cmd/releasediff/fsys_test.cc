@@ -64,6 +64,21 @@ int runUnprivileged(const std::function<int()>& probe) {
 
 int reasonCode(fileFailure f) { return static_cast<int>(f); }
 
+using pathCase = std::pair<std::string, fileFailure>;
+
+// Runs `attempt` on each path in a child process, which reports the reason
+// and whether data came with it (a fault as well), and expects the reason.
+template <class Attempt>
+void expectFailures(const std::vector<pathCase>& cases, Attempt attempt) {
+  for (const auto& [path, want] : cases) {
+    const int status = runWithDeadline([&] {
+      const auto [failure, gotData] = attempt(path);
+      return reasonCode(failure) + (gotData ? 50 : 0);
+    });
+    EXPECT_EQ(status, reasonCode(want)) << "path \"" << path << "\"";
+  }
+}
+
 std::vector<std::pair<std::string, bool>> sortedEntries(
     const std::vector<dirEntry>& entries) {
   std::vector<std::pair<std::string, bool>> out;
@@ -116,7 +131,7 @@ TEST(ListDirectoryTest, FailsOnWhatIsNotAListableDirectory) {
   ASSERT_EQ(mkfifo(tmp.sub("fifo").c_str(), 0600), 0);
   ASSERT_EQ(symlink("nowhere", tmp.sub("dangling").c_str()), 0);
   ASSERT_EQ(symlink("loop", tmp.sub("loop").c_str()), 0);
-  const std::pair<std::string, fileFailure> cases[] = {
+  const std::vector<pathCase> cases = {
       {"", fileFailure::kNotFound},
       {tmp.sub("missing"), fileFailure::kNotFound},
       {tmp.sub("dangling"), fileFailure::kNotFound},
@@ -125,14 +140,10 @@ TEST(ListDirectoryTest, FailsOnWhatIsNotAListableDirectory) {
       {tmp.sub("fifo"), fileFailure::kNotDirectory},
       {tmp.sub("loop"), fileFailure::kReadError},
   };
-  for (const auto& [path, want] : cases) {
-    // The child reports the reason, and whether entries came with it.
-    const int status = runWithDeadline([&] {
-      const dirListing listing = listDirectory(path);
-      return reasonCode(listing.Failure) + (listing.Entries.empty() ? 0 : 50);
-    });
-    EXPECT_EQ(status, reasonCode(want)) << "path \"" << path << "\"";
-  }
+  expectFailures(cases, [](const std::string& path) {
+    const dirListing listing = listDirectory(path);
+    return std::pair(listing.Failure, !listing.Entries.empty());
+  });
 }
 
 TEST(ListDirectoryTest, FailsOnUnreadableDirectory) {
@@ -186,7 +197,7 @@ TEST(ReadRegularFileTest, RefusesWhatIsNotARegularFile) {
   ASSERT_EQ(symlink("nowhere.json", tmp.sub("dangling.json").c_str()), 0);
   ASSERT_EQ(symlink("x.json", tmp.sub("dirlink.json").c_str()), 0);
   ASSERT_EQ(symlink("loop.json", tmp.sub("loop.json").c_str()), 0);
-  const std::pair<std::string, fileFailure> cases[] = {
+  const std::vector<pathCase> cases = {
       {"", fileFailure::kNotFound},
       {tmp.sub("missing.json"), fileFailure::kNotFound},
       {tmp.sub("dangling.json"), fileFailure::kNotFound},
@@ -199,14 +210,10 @@ TEST(ReadRegularFileTest, RefusesWhatIsNotARegularFile) {
       {tmp.sub("null.json"), fileFailure::kNotRegularFile},
       {tmp.sub("loop.json"), fileFailure::kReadError},
   };
-  for (const auto& [path, want] : cases) {
-    // The child reports the reason, and whether bytes came with it.
-    const int status = runWithDeadline([&] {
-      const fileRead file = readRegularFile(path);
-      return reasonCode(file.Failure) + (file.Bytes.Size() == 0 ? 0 : 50);
-    });
-    EXPECT_EQ(status, reasonCode(want)) << "path \"" << path << "\"";
-  }
+  expectFailures(cases, [](const std::string& path) {
+    const fileRead file = readRegularFile(path);
+    return std::pair(file.Failure, file.Bytes.Size() != 0);
+  });
 }
 
 TEST(ReadRegularFileTest, RefusesUnreadableFile) {

@@ -597,36 +597,20 @@ inline char* readMemberName(char* p, std::string_view& key, readState& state) {
 // and literals by their whole token.
 [[gnu::cold]] char* rejectValue(char* p, decodeFailure wrongKind,
                                 readState& state) {
-  switch (*p) {
-    case '[':
-    case '{':
-    case '"':
-      return reject(state, wrongKind, p);
-    case 't':
-      return startsWith(p, "true") ? reject(state, wrongKind, p)
-                                   : rejectLiteral(state, p, "true");
-    case 'f':
-      return startsWith(p, "false") ? reject(state, wrongKind, p)
-                                    : rejectLiteral(state, p, "false");
-    case 'n':
-      return startsWith(p, "null") ? reject(state, wrongKind, p)
-                                   : rejectLiteral(state, p, "null");
-    case '-':
-    case '0':
-    case '1':
-    case '2':
-    case '3':
-    case '4':
-    case '5':
-    case '6':
-    case '7':
-    case '8':
-    case '9':
-      return skipNumber(p, state) == nullptr ? nullptr
-                                             : reject(state, wrongKind, p);
-    default:
-      return syntaxError(state, p);
+  const char c = *p;
+  if (c == '[' || c == '{' || c == '"') return reject(state, wrongKind, p);
+  if (c == '-' || isDigit(static_cast<unsigned char>(c))) {
+    return skipNumber(p, state) == nullptr ? nullptr
+                                           : reject(state, wrongKind, p);
   }
+  auto literal = [&](const auto& word) {
+    return startsWith(p, word) ? reject(state, wrongKind, p)
+                               : rejectLiteral(state, p, word);
+  };
+  if (c == 't') return literal("true");
+  if (c == 'f') return literal("false");
+  if (c == 'n') return literal("null");
+  return syntaxError(state, p);
 }
 
 // Reads the members of a release object; `p` is after its '{'.
