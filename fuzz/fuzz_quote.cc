@@ -60,12 +60,12 @@ std::string unquote(std::string_view quoted, std::string_view original) {
   std::size_t i = 0;
   while (i < quoted.size()) {
     const text::DecodedRune r = text::DecodeRune(quoted, i);
-    if (r.code_point != '\\') {
+    if (r.CodePoint != '\\') {
       FUZZ_CHECK(!text::IsInvalidByte(r));
-      FUZZ_CHECK(r.code_point != '"');
-      FUZZ_CHECK(text::IsPrintable(r.code_point));
-      out.append(quoted.substr(i, static_cast<std::size_t>(r.length)));
-      i += static_cast<std::size_t>(r.length);
+      FUZZ_CHECK(r.CodePoint != '"');
+      FUZZ_CHECK(text::IsPrintable(r.CodePoint));
+      out.append(quoted.substr(i, static_cast<std::size_t>(r.Length)));
+      i += static_cast<std::size_t>(r.Length);
       continue;
     }
     FUZZ_CHECK(i + 1 < quoted.size());

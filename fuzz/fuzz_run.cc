@@ -278,7 +278,8 @@ void checkRecord(const packageDiff& d, const std::string& pkg,
   const auto count = [](const std::optional<std::string_view>& file) {
     std::optional<std::size_t> n;
     if (!file) return n;
-    if (const std::optional<cacheEntry> e = decodeCacheText(*file)) {
+    if (const std::optional<cacheEntry> e =
+            decodeCacheFile(memory::PaddedBuffer(*file)).Entry) {
       n = e->Releases.size();
     }
     return n;

@@ -56,7 +56,7 @@ void AppendString(std::string& out, std::string_view s, bool escapeNonAscii) {
       ++i;
     } else {
       const text::DecodedRune r = text::DecodeRune(s, i);
-      const char32_t cp = r.code_point;
+      const char32_t cp = r.CodePoint;
       if (cp >= 0x10000) {
         const char32_t v = cp - 0x10000;
         appendU16Escape(out, 0xD800 + (v >> 10));
@@ -64,7 +64,7 @@ void AppendString(std::string& out, std::string_view s, bool escapeNonAscii) {
       } else {
         appendU16Escape(out, cp);
       }
-      i += static_cast<std::size_t>(r.length);
+      i += static_cast<std::size_t>(r.Length);
     }
   }
   out.push_back('"');

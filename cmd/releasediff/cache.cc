@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "cmd/releasediff/fsys.h"
-#include "cmd/releasediff/json_reader.h"
 #include "cmd/releasediff/path.h"
 
 namespace {
@@ -18,11 +16,10 @@ bool isMonthName(std::string_view name) {
 }  // namespace
 
 std::string findLatestMonth(const std::string& dir) {
-  const auto entries = listDirectory(dir);
-  if (!entries) return "";
+  const dirListing listing = listDirectory(dir);
   std::string latest;
-  for (const dirEntry& e : *entries) {
-    if (e.isDir && isMonthName(e.name) && e.name > latest) latest = e.name;
+  for (const dirEntry& e : listing.Entries) {
+    if (e.IsDir && isMonthName(e.Name) && e.Name > latest) latest = e.Name;
   }
   return latest;
 }
@@ -32,12 +29,11 @@ std::vector<std::string> discoverPackages(const std::string& livePath,
   std::vector<std::string> pkgs;
   for (const std::string* dir : {&livePath, &goPath}) {
     if (dir->empty()) continue;
-    const auto entries = listDirectory(*dir);
-    if (!entries) continue;
-    for (const dirEntry& e : *entries) {
-      if (e.name.size() >= kCacheSuffix.size() &&
-          e.name.ends_with(kCacheSuffix)) {
-        pkgs.push_back(e.name.substr(0, e.name.size() - kCacheSuffix.size()));
+    const dirListing listing = listDirectory(*dir);
+    for (const dirEntry& e : listing.Entries) {
+      if (e.Name.size() >= kCacheSuffix.size() &&
+          e.Name.ends_with(kCacheSuffix)) {
+        pkgs.push_back(e.Name.substr(0, e.Name.size() - kCacheSuffix.size()));
       }
     }
   }
@@ -46,12 +42,27 @@ std::vector<std::string> discoverPackages(const std::string& livePath,
   return pkgs;
 }
 
-std::optional<cacheEntry> loadCache(const std::string& dir,
-                                    const std::string& pkg) {
-  if (dir.empty()) return std::nullopt;
+cacheLoad loadCacheWithReason(const std::string& dir, const std::string& pkg) {
+  cacheLoad load;
+  if (dir.empty()) {
+    load.ReadFailure = fileFailure::kNotFound;
+    return load;
+  }
   std::string name = pkg;
   name += kCacheSuffix;
-  auto bytes = readRegularFile(joinPath(dir, name), kJsonPadding);
-  if (!bytes) return std::nullopt;
-  return decodeCacheFile(std::move(*bytes));
+  fileRead file = readRegularFile(joinPath(dir, name));
+  if (file.Failure != fileFailure::kNone) {
+    load.ReadFailure = file.Failure;
+    return load;
+  }
+  decodeResult decoded = decodeCacheFile(std::move(file.Bytes));
+  load.Entry = std::move(decoded.Entry);
+  load.DecodeFailure = decoded.Failure;
+  load.DecodeOffset = decoded.Offset;
+  return load;
+}
+
+std::optional<cacheEntry> loadCache(const std::string& dir,
+                                    const std::string& pkg) {
+  return std::move(loadCacheWithReason(dir, pkg).Entry);
 }

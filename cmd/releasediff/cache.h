@@ -3,10 +3,13 @@
 #ifndef RELEASEDIFF_CMD_RELEASEDIFF_CACHE_H_
 #define RELEASEDIFF_CMD_RELEASEDIFF_CACHE_H_
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cmd/releasediff/fsys.h"
+#include "cmd/releasediff/json_reader.h"
 #include "cmd/releasediff/records.h"
 
 // The greatest name (byte-wise) among the entries of `dir` that are
@@ -20,8 +23,20 @@ std::string findLatestMonth(const std::string& dir);
 std::vector<std::string> discoverPackages(const std::string& livePath,
                                           const std::string& goPath);
 
-// The decoded cache file `dir`/`pkg`.json, or nullopt when `dir` is empty or
-// the file is missing, unreadable or not decodable.
+// One package's cache file from one side, or why it is absent: it could not
+// be read (an empty month path, the side without a cache, counts as not
+// found), or its bytes break the reading rules.
+struct cacheLoad {
+  std::optional<cacheEntry> Entry;
+  fileFailure ReadFailure = fileFailure::kNone;
+  decodeFailure DecodeFailure = decodeFailure::kNone;
+  std::size_t DecodeOffset = 0;  // where decoding stopped
+};
+
+// The decoded cache file `dir`/`pkg`.json.
+cacheLoad loadCacheWithReason(const std::string& dir, const std::string& pkg);
+
+// The same entry alone, nullopt when absent.
 std::optional<cacheEntry> loadCache(const std::string& dir,
                                     const std::string& pkg);
 

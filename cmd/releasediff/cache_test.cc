@@ -87,7 +87,9 @@ TEST(DiscoverPackagesTest, NamesEndingInJsonOfAnyType) {
   EXPECT_EQ(discoverPackages(month, ""), want);
   EXPECT_EQ(discoverPackages("", month), want);
   // A directory named like a cache file is listed, but cannot be loaded.
-  EXPECT_FALSE(loadCache(month, "x").has_value());
+  const cacheLoad dir = loadCacheWithReason(month, "x");
+  EXPECT_FALSE(dir.Entry.has_value());
+  EXPECT_EQ(dir.ReadFailure, fileFailure::kNotRegularFile);
   EXPECT_TRUE(loadCache(month, "go").has_value());
 }
 
@@ -121,28 +123,37 @@ TEST(DiscoverPackagesTest, EmptyOrUnlistablePathsAddNothing) {
 TEST(LoadCacheTest, PresenceByFileContent) {
   struct fileCase {
     std::string content;
-    bool present;
-    std::size_t releases = 0;
+    decodeFailure failure = decodeFailure::kNone;
+    std::size_t releasesOrOffset = 0;
   };
   const fileCase cases[] = {
-      {"null", true},
-      {"{\"releases\":null}", true},
-      {"{\"releases\":[]}\n", true},
+      {"null"},
+      {"{\"releases\":null}"},
+      {"{\"releases\":[]}\n"},
       {"{\"Releases\":[{\"OS\":\"linux\",\"filename\":\"x\",\"size\":1}]}",
-       true, 1},
-      {"", false},
-      {"[]", false},
-      {"{} {}", false},
-      {"{\"releases\":[{\"name\":\"a\"},{\"version\":1}]}", false},
+       decodeFailure::kNone, 1},
+      {"", decodeFailure::kEmpty, 0},
+      {"[]", decodeFailure::kTopLevelKind, 0},
+      {"{} {}", decodeFailure::kTrailingText, 3},
+      {"{\"releases\":[{\"name\":\"a\"},{\"version\":1}]}",
+       decodeFailure::kFieldKind, 37},
   };
   for (const fileCase& c : cases) {
     TempDir tmp;
     writeFile(tmp.sub("2026-03/pkg.json"), c.content);
-    const auto e = loadCache(tmp.sub("2026-03"), "pkg");
-    EXPECT_EQ(e.has_value(), c.present) << c.content;
-    if (e && c.present) {
-      EXPECT_EQ(e->Releases.size(), c.releases) << c.content;
+    const cacheLoad load = loadCacheWithReason(tmp.sub("2026-03"), "pkg");
+    EXPECT_EQ(load.ReadFailure, fileFailure::kNone) << c.content;
+    EXPECT_EQ(load.DecodeFailure, c.failure) << c.content;
+    EXPECT_EQ(load.Entry.has_value(), c.failure == decodeFailure::kNone)
+        << c.content;
+    if (load.Entry) {
+      EXPECT_EQ(load.Entry->Releases.size(), c.releasesOrOffset) << c.content;
+    } else {
+      EXPECT_EQ(load.DecodeOffset, c.releasesOrOffset) << c.content;
     }
+    // The entry alone is the same answer.
+    EXPECT_EQ(loadCache(tmp.sub("2026-03"), "pkg").has_value(),
+              load.Entry.has_value());
   }
 }
 
@@ -172,10 +183,17 @@ TEST(LoadCacheTest, AbsentWhenThereIsNoFileToRead) {
   TempDir tmp;
   writeFile(tmp.sub("2026-03/go.json"), "{}");
   ASSERT_EQ(symlink("nowhere.json", tmp.sub("2026-03/broken.json").c_str()), 0);
-  EXPECT_FALSE(loadCache("", "go").has_value());
-  EXPECT_FALSE(loadCache(tmp.sub("2026-03"), "missing").has_value());
-  EXPECT_FALSE(loadCache(tmp.sub("2026-03"), "broken").has_value());
-  EXPECT_FALSE(loadCache(tmp.sub("2026-04"), "go").has_value());
+  // An empty month path is a side without caches: nothing is found there.
+  for (const auto& [dir, pkg] : {std::pair<std::string, std::string>{"", "go"},
+                                 {tmp.sub("2026-03"), "missing"},
+                                 {tmp.sub("2026-03"), "broken"},
+                                 {tmp.sub("2026-04"), "go"}}) {
+    const cacheLoad load = loadCacheWithReason(dir, pkg);
+    EXPECT_FALSE(load.Entry.has_value()) << dir << " " << pkg;
+    EXPECT_EQ(load.ReadFailure, fileFailure::kNotFound) << dir << " " << pkg;
+    EXPECT_EQ(load.DecodeFailure, decodeFailure::kNone);
+    EXPECT_FALSE(loadCache(dir, pkg).has_value()) << dir << " " << pkg;
+  }
 }
 
 }  // namespace

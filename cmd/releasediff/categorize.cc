@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "cmd/releasediff/hashing.h"
+#include "internal/hash/string_set.h"
 
 namespace {
 
@@ -30,17 +30,17 @@ bool looksLikeSourceArchive(std::string_view name) {
 }
 
 std::int64_t countMissingFrom(const std::vector<std::string>& versions,
-                              const hashing::stringSet& other) {
+                              const hash::StringSet& other) {
   std::int64_t n = 0;
   for (const std::string& v : versions) {
-    if (!other.contains(v)) ++n;
+    if (!other.Contains(v)) ++n;
   }
   return n;
 }
 
-hashing::stringSet setOf(const std::vector<std::string>& items) {
-  hashing::stringSet set(items.size());
-  for (const std::string& s : items) set.insert(s);
+hash::StringSet setOf(const std::vector<std::string>& items) {
+  hash::StringSet set(items.size());
+  for (const std::string& s : items) set.Insert(s);
   return set;
 }
 
@@ -64,8 +64,8 @@ void categorize(packageDiff& d) {
     labels.push_back("fields-only");
   }
 
-  const hashing::stringSet liveVersionSet = setOf(d.VersionsLive);
-  const hashing::stringSet goVersionSet = setOf(d.VersionsGo);
+  const hash::StringSet liveVersionSet = setOf(d.VersionsLive);
+  const hash::StringSet goVersionSet = setOf(d.VersionsGo);
   const std::int64_t goExtraVersions =
       countMissingFrom(d.VersionsGo, liveVersionSet);
   const std::int64_t liveExtraVersions =

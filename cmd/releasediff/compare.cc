@@ -9,15 +9,16 @@
 
 #include "cmd/releasediff/cache.h"
 #include "cmd/releasediff/equiv.h"
-#include "cmd/releasediff/hashing.h"
 #include "cmd/releasediff/identity.h"
 #include "cmd/releasediff/noise.h"
+#include "internal/hash/hash.h"
+#include "internal/hash/slot_index.h"
 #include "internal/lexver/lexver.h"
 #include "internal/text/literal_match.h"
 
 namespace {
 
-using hashing::hashBytes;
+using hash::HashBytes;
 
 // The distinct normalised versions of one package, shared by both sides so
 // that a version id means the same text on either side. Each raw text is
@@ -33,14 +34,14 @@ struct versionTable {
     std::optional<lexver::Version> parsed;
   };
   std::vector<rawText> raw;
-  hashing::slotIndex rawIndex;
+  hash::SlotIndex rawIndex;
   std::vector<normalised> versions;  // by id
-  hashing::slotIndex textIndex;
+  hash::SlotIndex textIndex;
 
   std::uint32_t idOfRaw(std::string_view v) {
     const auto pos = static_cast<std::uint32_t>(raw.size());
-    const std::uint32_t found = rawIndex.findOrInsert(
-        hashBytes(v), pos,
+    const std::uint32_t found = rawIndex.FindOrInsert(
+        HashBytes(v), pos,
         [&](std::uint32_t p) { return text::SameBytes(raw[p].text, v); });
     if (found != pos) return raw[found].id;
     raw.push_back({v, idOfText(normVersion(v))});
@@ -49,8 +50,8 @@ struct versionTable {
 
   std::uint32_t idOfText(std::string n) {
     const auto id = static_cast<std::uint32_t>(versions.size());
-    const std::uint32_t found = textIndex.findOrInsert(
-        hashBytes(n), id,
+    const std::uint32_t found = textIndex.FindOrInsert(
+        HashBytes(n), id,
         [&](std::uint32_t p) { return versions[p].text == n; });
     if (found == id) versions.push_back({std::move(n), std::nullopt});
     return found;
@@ -73,7 +74,7 @@ struct nameTable {
     bool noise;
   };
   std::vector<name> names;
-  hashing::slotIndex index;
+  hash::SlotIndex index;
 
   // Most names of one side recur on the other, so the distinct names of a
   // package are about as many as one side's assets.
@@ -81,11 +82,11 @@ struct nameTable {
     names.reserve(expected);
   }
 
-  // `h` is hashBytes(text).
+  // `h` is HashBytes(text).
   template <class Filter>
   std::uint32_t idOf(std::string_view text, std::uint64_t h, Filter filter) {
     const auto id = static_cast<std::uint32_t>(names.size());
-    const std::uint32_t found = index.findOrInsert(h, id, [&](std::uint32_t p) {
+    const std::uint32_t found = index.FindOrInsert(h, id, [&](std::uint32_t p) {
       return text::SameBytes(names[p].text, text);
     });
     if (found == id) names.push_back({text, !filter(text)});
@@ -137,7 +138,7 @@ sideFiles collectVersionFiles(const cacheEntry& ce, Filter filter,
     if (i + kAhead < n) __builtin_prefetch(ce.Releases[i + kAhead].Name.data());
     const cacheRelease& r = ce.Releases[i];
     assetNames[i] = effectiveName(r.Name, r.Filename, r.Download);
-    nameHashes[i] = hashBytes(assetNames[i]);
+    nameHashes[i] = HashBytes(assetNames[i]);
   }
   std::vector<bool> listed;
   std::string_view lastRaw;
@@ -145,7 +146,7 @@ sideFiles collectVersionFiles(const cacheEntry& ce, Filter filter,
   bool haveLast = false;
   for (std::size_t i = 0; i < n; ++i) {
     const cacheRelease& r = ce.Releases[i];
-    if (i + kAhead < n) names.index.prefetch(nameHashes[i + kAhead]);
+    if (i + kAhead < n) names.index.Prefetch(nameHashes[i + kAhead]);
     assetRef a;
     a.nameId = names.idOf(assetNames[i], nameHashes[i], filter);
     // Neighbouring assets mostly share their version text.
@@ -278,12 +279,12 @@ std::vector<fieldDiff> compareFields(const cacheEntry& live,
   const std::size_t n = liveSide.assets.size();
   std::vector<keyed> keys;
   keys.reserve(n);
-  hashing::slotIndex liveByKey(n);
+  hash::SlotIndex liveByKey(n);
   for (std::uint32_t i = 0; i < n; ++i) {
     const assetKey key = assetKeyOf(liveSide.assets[i]);
     const auto pos = static_cast<std::uint32_t>(keys.size());
-    const std::uint32_t found = liveByKey.findOrInsert(
-        hashing::mixKey(key), pos,
+    const std::uint32_t found = liveByKey.FindOrInsert(
+        hash::HashWord(key), pos,
         [&](std::uint32_t p) { return keys[p].key == key; });
     if (found == pos) {
       keys.push_back({key, i});
@@ -297,7 +298,7 @@ std::vector<fieldDiff> compareFields(const cacheEntry& live,
   for (std::size_t j = 0; j < goSide.assets.size(); ++j) {
     const assetKey key = assetKeyOf(goSide.assets[j]);
     const std::int64_t found =
-        liveByKey.find(hashing::mixKey(key),
+        liveByKey.Find(hash::HashWord(key),
                        [&](std::uint32_t p) { return keys[p].key == key; });
     if (found < 0) continue;
     judgeFields(live.Releases[keys[found].asset], goCache.Releases[j],

@@ -29,7 +29,7 @@ std::optional<cacheEntry> file(const strings& releases) {
     json += releases[i];
   }
   json += "]}";
-  auto e = decodeCacheText(json);
+  auto e = decodeCacheFile(memory::PaddedBuffer(json)).Entry;
   EXPECT_TRUE(e.has_value()) << json;
   return e;
 }

@@ -1,7 +1,7 @@
 #include "cmd/releasediff/equiv.h"
 
-#include "cmd/releasediff/lower_scratch.h"
 #include "internal/text/literal_match.h"
+#include "internal/text/lower_scratch.h"
 
 namespace {
 
@@ -30,10 +30,10 @@ using aliasFn = std::string_view (*)(std::string_view);
 // short ASCII values are lowered on the stack.
 bool equivBy(std::string_view a, std::string_view b, aliasFn alias) {
   if (SameBytes(a, b)) return true;
-  lowerScratch scratchA;
-  lowerScratch scratchB;
-  return SameBytes(alias(lowerInto(a, scratchA)),
-                   alias(lowerInto(b, scratchB)));
+  text::LowerScratch scratchA;
+  text::LowerScratch scratchB;
+  return SameBytes(alias(text::LowerInto(a, scratchA)),
+                   alias(text::LowerInto(b, scratchB)));
 }
 
 std::string_view canonicalExtView(std::string_view s) {
@@ -56,13 +56,13 @@ bool equivExt(std::string_view a, std::string_view b) {
 }
 
 std::string canonicalOS(std::string_view s) {
-  lowerScratch scratch;
-  return std::string(osAlias(lowerInto(s, scratch)));
+  text::LowerScratch scratch;
+  return std::string(osAlias(text::LowerInto(s, scratch)));
 }
 
 std::string canonicalArch(std::string_view s) {
-  lowerScratch scratch;
-  return std::string(archAlias(lowerInto(s, scratch)));
+  text::LowerScratch scratch;
+  return std::string(archAlias(text::LowerInto(s, scratch)));
 }
 
 std::string canonicalExt(std::string_view s) {

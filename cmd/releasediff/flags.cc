@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "internal/text/ascii.h"
 #include "internal/text/quote.h"
 
 namespace {
@@ -71,12 +72,10 @@ struct intResult {
   std::string_view error;  // empty when the text is a valid integer
 };
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
-
 // The value of `c` as a digit of any base up to 36, or 36 when it is none.
 int digitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  const char lower = lowerAscii(c);
+  const char lower = text::LowerAscii(c);
   if (lower >= 'a' && lower <= 'z') return lower - 'a' + 10;
   return 36;
 }
@@ -88,7 +87,7 @@ bool underscoresWellPlaced(std::string_view s) {
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
   bool afterDigit = false;
   if (s.size() >= 2 && s[0] == '0') {
-    const char p = lowerAscii(s[1]);
+    const char p = text::LowerAscii(s[1]);
     if (p == 'b' || p == 'o' || p == 'x') {
       afterDigit = true;  // a prefix may be followed by "_"
       s.remove_prefix(2);
@@ -112,7 +111,7 @@ intResult parseInteger(std::string_view text) {
 
   unsigned base = 10;
   if (s[0] == '0') {
-    const char p = s.size() >= 3 ? lowerAscii(s[1]) : '\0';
+    const char p = s.size() >= 3 ? text::LowerAscii(s[1]) : '\0';
     if (p == 'b' || p == 'o' || p == 'x') {
       base = p == 'b' ? 2 : p == 'o' ? 8 : 16;
       s.remove_prefix(2);

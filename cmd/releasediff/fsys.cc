@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -31,26 +30,50 @@ bool isDotOrDotDot(const char* name) {
          (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+// What the error `err` of a look at or an opening of a path means. ENOTDIR
+// names a directory on the way that is not one, or, for `notDirectory`
+// openings, the path itself.
+fileFailure failureOf(int err, fileFailure notDirectory) {
+  switch (err) {
+    case ENOENT:
+      return fileFailure::kNotFound;
+    case ENOTDIR:
+      return notDirectory;
+    case EACCES:
+    case EPERM:
+      return fileFailure::kNoPermission;
+    default:
+      return fileFailure::kReadError;
+  }
+}
+
+dirListing failedListing(fileFailure why) { return {{}, why}; }
+
+fileRead failedRead(fileFailure why) { return {{}, why}; }
+
 }  // namespace
 
-std::optional<std::vector<dirEntry>> listDirectory(const std::string& dir) {
+dirListing listDirectory(const std::string& dir) {
   // O_DIRECTORY refuses anything else before it is opened, so a FIFO named
   // like a root cannot block the run.
   const int fd =
       open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0)
+    return failedListing(failureOf(errno, fileFailure::kNotDirectory));
   DIR* d = fdopendir(fd);
   if (d == nullptr) {
+    const int err = errno;
     close(fd);
-    return std::nullopt;
+    return failedListing(failureOf(err, fileFailure::kNotDirectory));
   }
   dirCloser closer{d};
-  std::vector<dirEntry> entries;
+  dirListing listing;
+  std::vector<dirEntry>& entries = listing.Entries;
   for (;;) {
     errno = 0;
     const dirent* e = readdir(d);
     if (e == nullptr) {
-      if (errno != 0) return std::nullopt;
+      if (errno != 0) return failedListing(fileFailure::kReadError);
       break;
     }
     if (isDotOrDotDot(e->d_name)) continue;
@@ -62,41 +85,44 @@ std::optional<std::vector<dirEntry>> listDirectory(const std::string& dir) {
     }
     entries.push_back({e->d_name, isDir});
   }
-  return entries;
+  return listing;
 }
 
-std::optional<byteBuffer> readRegularFile(const std::string& path,
-                                          std::size_t padding) {
+fileRead readRegularFile(const std::string& path) {
   // Look before opening: opening a FIFO would wait for a writer, and a
   // device such as /dev/zero never ends.
   struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    return std::nullopt;
+  if (stat(path.c_str(), &st) != 0) {
+    return failedRead(failureOf(errno, fileFailure::kNotFound));
   }
+  if (!S_ISREG(st.st_mode)) return failedRead(fileFailure::kNotRegularFile);
   const int fd =
       open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return failedRead(failureOf(errno, fileFailure::kNotFound));
   fdCloser closer{fd};
   // The entry may have been replaced between the two looks.
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (fstat(fd, &st) != 0) return failedRead(fileFailure::kReadError);
+  if (!S_ISREG(st.st_mode)) return failedRead(fileFailure::kNotRegularFile);
 
   // The size is only a first guess: the file may grow or shrink while read.
-  // The padding doubles as room for the read that sees the end.
+  // One byte more than the guess lets the read that sees the end go without
+  // growing the buffer.
   const std::size_t guess =
       st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-  byteBuffer data(guess + std::max<std::size_t>(padding, 1));
+  fileRead file;
+  memory::PaddedBuffer& data = file.Bytes;
+  data.Resize(guess + 1);
   std::size_t used = 0;
   for (;;) {
-    if (used == data.size()) data.resize(data.size() * 2);
-    const ssize_t got = read(fd, data.data() + used, data.size() - used);
+    if (used == data.Size()) data.Resize(data.Size() * 2);
+    const ssize_t got = read(fd, data.Data() + used, data.Size() - used);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      return std::nullopt;
+      return failedRead(fileFailure::kReadError);
     }
     used += static_cast<std::size_t>(got);
   }
-  data.resize(used + padding);
-  std::fill(data.begin() + static_cast<std::ptrdiff_t>(used), data.end(), '\0');
-  return data;
+  data.Resize(used);
+  return file;
 }

@@ -3,26 +3,42 @@
 #ifndef RELEASEDIFF_CMD_RELEASEDIFF_FSYS_H_
 #define RELEASEDIFF_CMD_RELEASEDIFF_FSYS_H_
 
-#include <cstddef>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "cmd/releasediff/records.h"
+#include "internal/memory/padded_buffer.h"
 
 struct dirEntry {
-  std::string name;
-  bool isDir = false;  // by the entry's own type; links are not followed
+  std::string Name;
+  bool IsDir = false;  // by the entry's own type; links are not followed
 };
 
-// The entries of `dir` other than "." and "..", in no particular order, or
-// nullopt when the directory cannot be listed or the listing fails part way.
-std::optional<std::vector<dirEntry>> listDirectory(const std::string& dir);
+// Why a directory cannot be listed or a file cannot be read.
+enum class fileFailure {
+  kNone,
+  kNotFound,        // nothing at the path, a dangling link included
+  kNotDirectory,    // listing what is not a directory
+  kNotRegularFile,  // reading a directory, FIFO, socket or device
+  kNoPermission,
+  kReadError,  // any other refusal, or a failure part way through
+};
 
-// The whole content of `path` followed by `padding` zero bytes, or nullopt
-// when it cannot be read. Only a regular file (after following links) is
-// read; a directory, FIFO, socket or device is never opened for reading.
-std::optional<byteBuffer> readRegularFile(const std::string& path,
-                                          std::size_t padding);
+struct dirListing {
+  std::vector<dirEntry> Entries;  // empty unless Failure is kNone
+  fileFailure Failure = fileFailure::kNone;
+};
+
+// The entries of `dir` other than "." and "..", in no particular order. A
+// listing that fails part way gives no entries.
+dirListing listDirectory(const std::string& dir);
+
+struct fileRead {
+  memory::PaddedBuffer Bytes;  // empty unless Failure is kNone
+  fileFailure Failure = fileFailure::kNone;
+};
+
+// The whole content of `path`. Only a regular file (after following links)
+// is read; a directory, FIFO, socket or device is never opened for reading.
+fileRead readRegularFile(const std::string& path);
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_FSYS_H_

@@ -1,6 +1,8 @@
 #include "cmd/releasediff/fsys.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -43,10 +45,44 @@ int runWithDeadline(const std::function<int()>& probe) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
 }
 
+// Runs `probe` under runWithDeadline as a user for whom permission bits
+// hold: as it is, or, when the tests run as root, as "nobody". 77 when no
+// such user can be had.
+int runUnprivileged(const std::function<int()>& probe) {
+  const passwd* nobody = geteuid() == 0 ? getpwnam("nobody") : nullptr;
+  if (geteuid() == 0 && nobody == nullptr) return 77;
+  const uid_t uid = nobody ? nobody->pw_uid : 0;
+  const gid_t gid = nobody ? nobody->pw_gid : 0;
+  return runWithDeadline([&] {
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) {
+      return 77;
+    }
+    return probe();
+  });
+}
+
+int reasonCode(fileFailure f) { return static_cast<int>(f); }
+
+using pathCase = std::pair<std::string, fileFailure>;
+
+// Runs `attempt` on each path in a child process, which reports the reason
+// and whether data came with it (a fault as well), and expects the reason.
+template <class Attempt>
+void expectFailures(const std::vector<pathCase>& cases, Attempt attempt) {
+  for (const auto& [path, want] : cases) {
+    const int status = runWithDeadline([&] {
+      const auto [failure, gotData] = attempt(path);
+      return reasonCode(failure) + (gotData ? 50 : 0);
+    });
+    EXPECT_EQ(status, reasonCode(want)) << "path \"" << path << "\"";
+  }
+}
+
 std::vector<std::pair<std::string, bool>> sortedEntries(
     const std::vector<dirEntry>& entries) {
   std::vector<std::pair<std::string, bool>> out;
-  for (const dirEntry& e : entries) out.emplace_back(e.name, e.isDir);
+  for (const dirEntry& e : entries) out.emplace_back(e.Name, e.IsDir);
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -63,30 +99,30 @@ TEST(ListDirectoryTest, EntriesByTheirOwnType) {
   ASSERT_EQ(symlink("nowhere", tmp.sub("root/dangling").c_str()), 0);
   ASSERT_EQ(mkfifo(tmp.sub("root/fifo").c_str(), 0600), 0);
 
-  const auto entries = listDirectory(tmp.sub("root"));
-  ASSERT_TRUE(entries.has_value());
+  const dirListing listing = listDirectory(tmp.sub("root"));
+  ASSERT_EQ(listing.Failure, fileFailure::kNone);
   const std::vector<std::pair<std::string, bool>> want = {
       {".hidden", false}, {"dangling", false}, {"fifo", false}, {"file", false},
       {"linkdir", false}, {"linkfile", false}, {"sub", true},
   };
-  EXPECT_EQ(sortedEntries(*entries), want);
+  EXPECT_EQ(sortedEntries(listing.Entries), want);
 }
 
 TEST(ListDirectoryTest, EmptyDirectoryIsAnEmptyListing) {
   TempDir tmp;
-  const auto entries = listDirectory(tmp.path());
-  ASSERT_TRUE(entries.has_value());
-  EXPECT_TRUE(entries->empty());
+  const dirListing listing = listDirectory(tmp.path());
+  EXPECT_EQ(listing.Failure, fileFailure::kNone);
+  EXPECT_TRUE(listing.Entries.empty());
 }
 
 TEST(ListDirectoryTest, RootGivenAsLinkIsListed) {
   TempDir tmp;
   makeDirs(tmp.sub("real/2026-03"));
   ASSERT_EQ(symlink("real", tmp.sub("root").c_str()), 0);
-  const auto entries = listDirectory(tmp.sub("root"));
-  ASSERT_TRUE(entries.has_value());
+  const dirListing listing = listDirectory(tmp.sub("root"));
+  ASSERT_EQ(listing.Failure, fileFailure::kNone);
   const std::vector<std::pair<std::string, bool>> want = {{"2026-03", true}};
-  EXPECT_EQ(sortedEntries(*entries), want);
+  EXPECT_EQ(sortedEntries(listing.Entries), want);
 }
 
 TEST(ListDirectoryTest, FailsOnWhatIsNotAListableDirectory) {
@@ -94,48 +130,46 @@ TEST(ListDirectoryTest, FailsOnWhatIsNotAListableDirectory) {
   writeFile(tmp.sub("file"), "x");
   ASSERT_EQ(mkfifo(tmp.sub("fifo").c_str(), 0600), 0);
   ASSERT_EQ(symlink("nowhere", tmp.sub("dangling").c_str()), 0);
-  for (const std::string& path :
-       {std::string(), tmp.sub("missing"), tmp.sub("file"), tmp.sub("fifo"),
-        tmp.sub("dangling")}) {
-    const int status =
-        runWithDeadline([&] { return listDirectory(path) ? 1 : 0; });
-    EXPECT_EQ(status, 0) << "path \"" << path << "\"";
-  }
+  ASSERT_EQ(symlink("loop", tmp.sub("loop").c_str()), 0);
+  const std::vector<pathCase> cases = {
+      {"", fileFailure::kNotFound},
+      {tmp.sub("missing"), fileFailure::kNotFound},
+      {tmp.sub("dangling"), fileFailure::kNotFound},
+      {tmp.sub("file"), fileFailure::kNotDirectory},
+      {tmp.sub("file/sub"), fileFailure::kNotDirectory},
+      {tmp.sub("fifo"), fileFailure::kNotDirectory},
+      {tmp.sub("loop"), fileFailure::kReadError},
+  };
+  expectFailures(cases, [](const std::string& path) {
+    const dirListing listing = listDirectory(path);
+    return std::pair(listing.Failure, !listing.Entries.empty());
+  });
 }
 
 TEST(ListDirectoryTest, FailsOnUnreadableDirectory) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   TempDir tmp;
+  ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
   makeDirs(tmp.sub("locked/inner"));
   ASSERT_EQ(chmod(tmp.sub("locked").c_str(), 0), 0);
-  EXPECT_FALSE(listDirectory(tmp.sub("locked")).has_value());
+  const int status = runUnprivileged(
+      [&] { return reasonCode(listDirectory(tmp.sub("locked")).Failure); });
+  if (status == 77) GTEST_SKIP() << "no unprivileged user to run as";
+  EXPECT_EQ(status, reasonCode(fileFailure::kNoPermission));
 }
 
-std::string bytesOf(const byteBuffer& v) {
-  return std::string(v.begin(), v.end());
-}
-
-TEST(ReadRegularFileTest, ReadsContentAndAppendsPadding) {
+TEST(ReadRegularFileTest, ReadsTheWholeContent) {
   TempDir tmp;
   const std::string content("{\"releases\":[]}\n\0tail", 21);
   writeFile(tmp.sub("go.json"), content);
-  ASSERT_EQ(symlink("go.json", tmp.sub("link.json").c_str()), 0);
-  for (const char* name : {"go.json", "link.json"}) {
-    for (const std::size_t padding : {0, 1, 64}) {
-      const auto got = readRegularFile(tmp.sub(name), padding);
-      ASSERT_TRUE(got.has_value()) << name;
-      EXPECT_EQ(bytesOf(*got), content + std::string(padding, '\0'))
-          << name << " padding " << padding;
-    }
-  }
-}
-
-TEST(ReadRegularFileTest, EmptyFileIsPaddingOnly) {
-  TempDir tmp;
   writeFile(tmp.sub("empty.json"), "");
-  const auto got = readRegularFile(tmp.sub("empty.json"), 8);
-  ASSERT_TRUE(got.has_value());
-  EXPECT_EQ(bytesOf(*got), std::string(8, '\0'));
+  ASSERT_EQ(symlink("go.json", tmp.sub("link.json").c_str()), 0);
+  const std::pair<const char*, std::string> cases[] = {
+      {"go.json", content}, {"link.json", content}, {"empty.json", ""}};
+  for (const auto& [name, want] : cases) {
+    const fileRead got = readRegularFile(tmp.sub(name));
+    ASSERT_EQ(got.Failure, fileFailure::kNone) << name;
+    EXPECT_EQ(got.Bytes.View(), want) << name;
+  }
 }
 
 TEST(ReadRegularFileTest, LargeFileIsReadWhole) {
@@ -146,38 +180,52 @@ TEST(ReadRegularFileTest, LargeFileIsReadWhole) {
     content.push_back(i % 7 == 0 ? '\n' : ' ');
   }
   writeFile(tmp.sub("big.json"), content);
-  const auto got = readRegularFile(tmp.sub("big.json"), 64);
-  ASSERT_TRUE(got.has_value());
-  ASSERT_EQ(got->size(), content.size() + 64);
-  EXPECT_TRUE(bytesOf(*got) == content + std::string(64, '\0'));
+  const fileRead got = readRegularFile(tmp.sub("big.json"));
+  ASSERT_EQ(got.Failure, fileFailure::kNone);
+  ASSERT_EQ(got.Bytes.Size(), content.size());
+  EXPECT_TRUE(got.Bytes.View() == content);
 }
 
 TEST(ReadRegularFileTest, RefusesWhatIsNotARegularFile) {
   TempDir tmp;
   makeDirs(tmp.sub("x.json"));
+  writeFile(tmp.sub("file"), "{}");
   ASSERT_EQ(mkfifo(tmp.sub("fifo.json").c_str(), 0600), 0);
   ASSERT_EQ(symlink("fifo.json", tmp.sub("fifolink.json").c_str()), 0);
   ASSERT_EQ(symlink("/dev/zero", tmp.sub("zero.json").c_str()), 0);
   ASSERT_EQ(symlink("/dev/null", tmp.sub("null.json").c_str()), 0);
   ASSERT_EQ(symlink("nowhere.json", tmp.sub("dangling.json").c_str()), 0);
   ASSERT_EQ(symlink("x.json", tmp.sub("dirlink.json").c_str()), 0);
-  for (const char* name :
-       {"missing.json", "x.json", "fifo.json", "fifolink.json", "zero.json",
-        "null.json", "dangling.json", "dirlink.json"}) {
-    const std::string path = tmp.sub(name);
-    const int status =
-        runWithDeadline([&] { return readRegularFile(path, 64) ? 1 : 0; });
-    EXPECT_EQ(status, 0) << name;
-  }
-  EXPECT_FALSE(readRegularFile("", 64).has_value());
+  ASSERT_EQ(symlink("loop.json", tmp.sub("loop.json").c_str()), 0);
+  const std::vector<pathCase> cases = {
+      {"", fileFailure::kNotFound},
+      {tmp.sub("missing.json"), fileFailure::kNotFound},
+      {tmp.sub("dangling.json"), fileFailure::kNotFound},
+      {tmp.sub("file/go.json"), fileFailure::kNotFound},
+      {tmp.sub("x.json"), fileFailure::kNotRegularFile},
+      {tmp.sub("dirlink.json"), fileFailure::kNotRegularFile},
+      {tmp.sub("fifo.json"), fileFailure::kNotRegularFile},
+      {tmp.sub("fifolink.json"), fileFailure::kNotRegularFile},
+      {tmp.sub("zero.json"), fileFailure::kNotRegularFile},
+      {tmp.sub("null.json"), fileFailure::kNotRegularFile},
+      {tmp.sub("loop.json"), fileFailure::kReadError},
+  };
+  expectFailures(cases, [](const std::string& path) {
+    const fileRead file = readRegularFile(path);
+    return std::pair(file.Failure, file.Bytes.Size() != 0);
+  });
 }
 
 TEST(ReadRegularFileTest, RefusesUnreadableFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   TempDir tmp;
+  ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
   writeFile(tmp.sub("secret.json"), "{}");
   ASSERT_EQ(chmod(tmp.sub("secret.json").c_str(), 0), 0);
-  EXPECT_FALSE(readRegularFile(tmp.sub("secret.json"), 64).has_value());
+  const int status = runUnprivileged([&] {
+    return reasonCode(readRegularFile(tmp.sub("secret.json")).Failure);
+  });
+  if (status == 77) GTEST_SKIP() << "no unprivileged user to run as";
+  EXPECT_EQ(status, reasonCode(fileFailure::kNoPermission));
 }
 
 }  // namespace

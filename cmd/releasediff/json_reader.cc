@@ -1,11 +1,14 @@
 #include "cmd/releasediff/json_reader.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
+#include "internal/text/ascii.h"
 #include "internal/text/unicode_case.h"
 #include "internal/text/utf8.h"
 
@@ -13,17 +16,29 @@
 #include <emmintrin.h>
 #endif
 
-// The reader walks the bytes once with a plain pointer. Every byte from the
-// end of the data on is zero, and a zero byte is wrong at every place of the
+// The reader walks the bytes once with a plain pointer. The buffer keeps
+// zero bytes after the data, and a zero byte is wrong at every place of the
 // grammar, so no step needs a bounds check: a scan that reaches the end stops
 // there as on any other bad byte, and only the final check compares the
-// position with the end. Looking a few bytes ahead (literals, escapes, one
-// 16-byte block) stays inside the padding.
+// position with the end. Looking a few bytes ahead stays inside the padding.
 //
 // Functions return the position after what they read, or nullptr when the
 // document is not acceptable; the caller then gives up on the whole file.
+// Whatever returns nullptr first records why and where, through
+// syntaxError or reject, which only the failure path reaches.
 
 namespace {
+
+// How far past the end of the data the reader may look: a 16-byte block
+// loaded where the data ends, and the five bytes after a backslash that is
+// the last byte of data, since a \u escape reads its four digits (and a
+// literal its letters) before judging them.
+constexpr std::size_t kBlockBytes = 16;
+constexpr std::size_t kEscapeLookahead = sizeof("\\uFFFF") - 2;
+constexpr std::size_t kLiteralLookahead = sizeof("false") - 2;
+static_assert(memory::PaddedBuffer::kPadding >= kBlockBytes);
+static_assert(memory::PaddedBuffer::kPadding >= kEscapeLookahead);
+static_assert(memory::PaddedBuffer::kPadding >= kLiteralLookahead);
 
 struct readState {
   cacheEntry& entry;
@@ -31,7 +46,27 @@ struct readState {
   std::string scratch;
   // Closing bytes of the containers open inside a skipped value.
   std::string closers;
+  // Why and where the document was rejected: a syntax error unless the
+  // rejection names another reason.
+  decodeFailure failure = decodeFailure::kSyntax;
+  const char* failedAt = nullptr;
 };
+
+// Records where a byte cannot stand, and returns nullptr for the caller to
+// pass up. A single store, so that the many checks of the hot paths compile
+// as they would without it.
+inline char* syntaxError(readState& state, const char* at) {
+  state.failedAt = at;
+  return nullptr;
+}
+
+// The same for a rejection with another reason.
+[[gnu::cold, gnu::noinline]] char* reject(readState& state, decodeFailure why,
+                                          const char* at) {
+  state.failure = why;
+  state.failedAt = at;
+  return nullptr;
+}
 
 enum fieldId : int {
   kName,
@@ -47,16 +82,21 @@ enum fieldId : int {
   kUnknown = kFieldCount,
 };
 
-constexpr std::string_view kFieldKeys[kFieldCount] = {
+// Both tables are indexed by fieldId.
+constexpr std::string_view kFieldKeys[] = {
     "name", "_filename", "version", "download", "channel",
     "os",   "arch",      "libc",    "ext",
 };
+static_assert(std::size(kFieldKeys) == kFieldCount);
+constexpr std::size_t kLongestFieldKey =
+    std::ranges::max(kFieldKeys, {}, &std::string_view::size).size();
 
-constexpr std::string_view cacheRelease::*kFieldMembers[kFieldCount] = {
+constexpr std::string_view cacheRelease::*kFieldMembers[] = {
     &cacheRelease::Name,     &cacheRelease::Filename, &cacheRelease::Version,
     &cacheRelease::Download, &cacheRelease::Channel,  &cacheRelease::OS,
     &cacheRelease::Arch,     &cacheRelease::Libc,     &cacheRelease::Ext,
 };
+static_assert(std::size(kFieldMembers) == kFieldCount);
 
 constexpr std::string_view kReleasesKey = "releases";
 
@@ -99,6 +139,16 @@ inline char* skipSpace(char* p) {
 template <std::size_t N>
 inline bool startsWith(const char* p, const char (&word)[N]) {
   return std::memcmp(p, word, N - 1) == 0;
+}
+
+// Rejects the literal at `p`, which is not all of `word`, at its first byte
+// that differs.
+template <std::size_t N>
+[[gnu::cold]] char* rejectLiteral(readState& state, const char* p,
+                                  const char (&word)[N]) {
+  std::size_t i = 0;
+  while (i + 1 < N && p[i] == word[i]) ++i;
+  return syntaxError(state, p + i);
 }
 
 // Bytes that end a run of plain string bytes: '"', '\\', control bytes, and,
@@ -153,8 +203,17 @@ inline int hex4(const char* p) {
   return a << 12 | b << 8 | c << 4 | d;
 }
 
+// Rejects the escape at `p` (a backslash) at its first wrong byte: the
+// letter after the backslash, or the first of four that is no hex digit.
+[[gnu::cold]] char* rejectEscape(readState& state, const char* p) {
+  if (p[1] != 'u') return syntaxError(state, p + 1);
+  const char* digit = p + 2;
+  while (hexValue(static_cast<unsigned char>(*digit)) >= 0) ++digit;
+  return syntaxError(state, digit);
+}
+
 // Validates the escape at `p` (a backslash) without decoding it.
-inline char* skipEscape(char* p) {
+inline char* skipEscape(char* p, readState& state) {
   switch (p[1]) {
     case '"':
     case '\\':
@@ -166,16 +225,16 @@ inline char* skipEscape(char* p) {
     case 't':
       return p + 2;
     case 'u':
-      return hex4(p + 2) < 0 ? nullptr : p + 6;
+      return hex4(p + 2) < 0 ? rejectEscape(state, p) : p + 6;
     default:
-      return nullptr;
+      return rejectEscape(state, p);
   }
 }
 
 // Decodes the escape at `p` (a backslash) into `out`, which has room for 4
 // bytes, and sets `len`. A high surrogate escape takes a directly following
 // low surrogate escape with it; any other surrogate becomes U+FFFD.
-char* decodeEscape(char* p, char* out, int& len) {
+char* decodeEscape(char* p, char* out, int& len, readState& state) {
   char c;
   switch (p[1]) {
     case '"':
@@ -204,7 +263,7 @@ char* decodeEscape(char* p, char* out, int& len) {
       break;
     case 'u': {
       int cp = hex4(p + 2);
-      if (cp < 0) return nullptr;
+      if (cp < 0) return rejectEscape(state, p);
       p += 6;
       if (cp >= 0xD800 && cp < 0xDC00) {
         const int low = p[0] == '\\' && p[1] == 'u' ? hex4(p + 2) : -1;
@@ -221,7 +280,7 @@ char* decodeEscape(char* p, char* out, int& len) {
       return p;
     }
     default:
-      return nullptr;
+      return rejectEscape(state, p);
   }
   out[0] = c;
   len = 1;
@@ -258,11 +317,11 @@ char* readStringSlow(char* start, char* p, std::string_view& out,
     if (c == '\\') {
       char bytes[4];
       int len = 0;
-      p = decodeEscape(p, bytes, len);
+      p = decodeEscape(p, bytes, len, state);
       if (p == nullptr) return nullptr;
       emit(bytes, static_cast<std::size_t>(len));
     } else if (c < 0x20) {
-      return nullptr;
+      return syntaxError(state, p);
     } else if (c >= 0x80) {
       const text::DecodedRune r = runeAt(p);
       if (text::IsInvalidByte(r)) {
@@ -273,8 +332,8 @@ char* readStringSlow(char* start, char* p, std::string_view& out,
         grown->append("\xEF\xBF\xBD");
         ++p;
       } else {
-        emit(p, static_cast<std::size_t>(r.length));
-        p += r.length;
+        emit(p, static_cast<std::size_t>(r.Length));
+        p += r.Length;
       }
     } else {
       char* const runEnd = scanPlain<true>(p);
@@ -308,11 +367,11 @@ inline char* readString(char* p, std::string_view& out, readState& state,
     if (c >= 0x80) {
       const text::DecodedRune r = runeAt(p);
       if (!text::IsInvalidByte(r)) {
-        p += r.length;
+        p += r.Length;
         continue;
       }
     } else if (c != '\\') {
-      return nullptr;  // a control byte, or the end of the data
+      return syntaxError(state, p);  // a control byte, or the end of the data
     }
     return readStringSlow(start, p, out, state, keep);
   }
@@ -320,12 +379,12 @@ inline char* readString(char* p, std::string_view& out, readState& state,
 
 // Validates the string whose body starts at `p`; any byte 0x80 and above is
 // accepted, since the text is not kept.
-inline char* skipString(char* p) {
+inline char* skipString(char* p, readState& state) {
   for (;;) {
     p = scanPlain<false>(p);
     if (*p == '"') return p + 1;
-    if (*p != '\\') return nullptr;
-    p = skipEscape(p);
+    if (*p != '\\') return syntaxError(state, p);
+    p = skipEscape(p, state);
     if (p == nullptr) return nullptr;
   }
 }
@@ -336,24 +395,24 @@ inline char* skipDigits(char* p) {
 }
 
 // Validates -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
-inline char* skipNumber(char* p) {
+inline char* skipNumber(char* p, readState& state) {
   if (*p == '-') ++p;
   if (*p == '0') {
     ++p;
   } else if (isDigit(static_cast<unsigned char>(*p))) {
     p = skipDigits(p + 1);
   } else {
-    return nullptr;
+    return syntaxError(state, p);
   }
   if (*p == '.') {
     ++p;
-    if (!isDigit(static_cast<unsigned char>(*p))) return nullptr;
+    if (!isDigit(static_cast<unsigned char>(*p))) return syntaxError(state, p);
     p = skipDigits(p + 1);
   }
   if ((*p | 0x20) == 'e') {
     ++p;
     if (*p == '+' || *p == '-') ++p;
-    if (!isDigit(static_cast<unsigned char>(*p))) return nullptr;
+    if (!isDigit(static_cast<unsigned char>(*p))) return syntaxError(state, p);
     p = skipDigits(p + 1);
   }
   return p;
@@ -361,12 +420,12 @@ inline char* skipNumber(char* p) {
 
 // Validates a member name and its colon inside a skipped object; `p` is at
 // the name's opening quote and the result at the member's value.
-inline char* skipMemberName(char* p) {
-  if (*p != '"') return nullptr;
-  p = skipString(p + 1);
+inline char* skipMemberName(char* p, readState& state) {
+  if (*p != '"') return syntaxError(state, p);
+  p = skipString(p + 1, state);
   if (p == nullptr) return nullptr;
   p = skipSpace(p);
-  if (*p != ':') return nullptr;
+  if (*p != ':') return syntaxError(state, p);
   return skipSpace(p + 1);
 }
 
@@ -381,7 +440,7 @@ char* skipValue(char* p, std::size_t outer, readState& state) {
     // `p` is at the start of a value.
     switch (*p) {
       case '"':
-        p = skipString(p + 1);
+        p = skipString(p + 1, state);
         break;
       case '-':
       case '0':
@@ -394,20 +453,22 @@ char* skipValue(char* p, std::size_t outer, readState& state) {
       case '7':
       case '8':
       case '9':
-        p = skipNumber(p);
+        p = skipNumber(p, state);
         break;
       case 't':
-        p = startsWith(p, "true") ? p + 4 : nullptr;
+        p = startsWith(p, "true") ? p + 4 : rejectLiteral(state, p, "true");
         break;
       case 'f':
-        p = startsWith(p, "false") ? p + 5 : nullptr;
+        p = startsWith(p, "false") ? p + 5 : rejectLiteral(state, p, "false");
         break;
       case 'n':
-        p = startsWith(p, "null") ? p + 4 : nullptr;
+        p = startsWith(p, "null") ? p + 4 : rejectLiteral(state, p, "null");
         break;
       case '[':
       case '{': {
-        if (outer + closers.size() + 1 > kMaxJsonDepth) return nullptr;
+        if (outer + closers.size() + 1 > kMaxJsonDepth) {
+          return reject(state, decodeFailure::kTooDeep, p);
+        }
         const char closer = *p == '[' ? ']' : '}';
         p = skipSpace(p + 1);
         if (*p == closer) {
@@ -416,13 +477,13 @@ char* skipValue(char* p, std::size_t outer, readState& state) {
         }
         closers.push_back(closer);
         if (closer == '}') {
-          p = skipMemberName(p);
+          p = skipMemberName(p, state);
           if (p == nullptr) return nullptr;
         }
         continue;
       }
       default:
-        return nullptr;
+        return syntaxError(state, p);
     }
     if (p == nullptr) return nullptr;
     // After a value: close finished containers, or go on to the next one.
@@ -432,12 +493,12 @@ char* skipValue(char* p, std::size_t outer, readState& state) {
       if (*p == ',') {
         p = skipSpace(p + 1);
         if (closers.back() == '}') {
-          p = skipMemberName(p);
+          p = skipMemberName(p, state);
           if (p == nullptr) return nullptr;
         }
         break;
       }
-      if (*p != closers.back()) return nullptr;
+      if (*p != closers.back()) return syntaxError(state, p);
       closers.pop_back();
       ++p;
     }
@@ -484,20 +545,13 @@ inline fieldId exactField(std::string_view key) {
 // Matches a key to a release field without regard to case: ASCII keys by
 // lowering them, others by Unicode simple case folding.
 fieldId foldField(std::string_view key) {
-  if (text::IsAscii(key)) {
-    // Every field key is lower case, so an exact match of the lowered key is
-    // the only folded match; a key longer than every field key matches none.
-    char lowered[9];
-    if (key.size() > sizeof lowered) return kUnknown;
-    bool changed = false;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-      const char c = key[i];
-      changed |= c >= 'A' && c <= 'Z';
-      lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-    }
-    if (!changed) return kUnknown;
+  // Every field key is lower-case ASCII, so for an ASCII key an exact match
+  // of the lowered key is the only folded match.
+  char lowered[kLongestFieldKey];
+  if (key.size() <= kLongestFieldKey && text::LowerAsciiInto(key, lowered)) {
     return exactField(std::string_view(lowered, key.size()));
   }
+  if (text::IsAscii(key)) return kUnknown;  // longer than every field key
   for (int f = 0; f < kFieldCount; ++f) {
     if (text::EqualFold(key, kFieldKeys[f])) return static_cast<fieldId>(f);
   }
@@ -517,10 +571,10 @@ inline bool isReleasesKey(std::string_view key) {
 // After a member or an element: the start of the next one, or, with
 // `closed` set, the position after the container's `closer`; nullptr on
 // anything else.
-inline char* nextItem(char* p, char closer, bool& closed) {
+inline char* nextItem(char* p, char closer, bool& closed, readState& state) {
   p = skipSpace(p);
   if (*p == ',') return skipSpace(p + 1);
-  if (*p != closer) return nullptr;
+  if (*p != closer) return syntaxError(state, p);
   closed = true;
   return p + 1;
 }
@@ -529,12 +583,34 @@ inline char* nextItem(char* p, char closer, bool& closed) {
 // opening quote and the result at the member's value. The name views the
 // buffer or `state.scratch` until the next name.
 inline char* readMemberName(char* p, std::string_view& key, readState& state) {
-  if (*p != '"') return nullptr;
+  if (*p != '"') return syntaxError(state, p);
   p = readString(p + 1, key, state, nullptr);
   if (p == nullptr) return nullptr;
   p = skipSpace(p);
-  if (*p != ':') return nullptr;
+  if (*p != ':') return syntaxError(state, p);
   return skipSpace(p + 1);
+}
+
+// Rejects the value at `p`, which is of no kind accepted where it stands:
+// `wrongKind` when a value of another kind starts there, a syntax error when
+// none does. Containers and strings are judged by their first byte, numbers
+// and literals by their whole token.
+[[gnu::cold]] char* rejectValue(char* p, decodeFailure wrongKind,
+                                readState& state) {
+  const char c = *p;
+  if (c == '[' || c == '{' || c == '"') return reject(state, wrongKind, p);
+  if (c == '-' || isDigit(static_cast<unsigned char>(c))) {
+    return skipNumber(p, state) == nullptr ? nullptr
+                                           : reject(state, wrongKind, p);
+  }
+  auto literal = [&](const auto& word) {
+    return startsWith(p, word) ? reject(state, wrongKind, p)
+                               : rejectLiteral(state, p, word);
+  };
+  if (c == 't') return literal("true");
+  if (c == 'f') return literal("false");
+  if (c == 'n') return literal("null");
+  return syntaxError(state, p);
 }
 
 // Reads the members of a release object; `p` is after its '{'.
@@ -550,15 +626,15 @@ char* readRelease(char* p, cacheRelease& release, readState& state) {
       p = skipValue(p, kReleaseLevel, state);
     } else if (*p == '"') {
       p = readString(p + 1, release.*kFieldMembers[field], state,
-                     &state.entry.decoded);
+                     &state.entry.Decoded);
     } else if (startsWith(p, "null")) {
       p += 4;  // leaves the field as it is
     } else {
-      return nullptr;  // a field holds a number, boolean, array or object
+      return rejectValue(p, decodeFailure::kFieldKind, state);
     }
     if (p == nullptr) return nullptr;
     bool closed = false;
-    p = nextItem(p, '}', closed);
+    p = nextItem(p, '}', closed, state);
     if (closed || p == nullptr) return p;
   }
 }
@@ -569,7 +645,7 @@ char* readReleases(char* p, const char* end, readState& state) {
   std::vector<cacheRelease>& releases = state.entry.Releases;
   releases.clear();
   if (startsWith(p, "null")) return p + 4;
-  if (*p != '[') return nullptr;
+  if (*p != '[') return rejectValue(p, decodeFailure::kReleasesKind, state);
   // A compact release object takes a few hundred bytes.
   releases.reserve(static_cast<std::size_t>(end - p) / 256 + 1);
   p = skipSpace(p + 1);
@@ -582,10 +658,10 @@ char* readReleases(char* p, const char* end, readState& state) {
     } else if (startsWith(p, "null")) {
       p += 4;
     } else {
-      return nullptr;
+      return rejectValue(p, decodeFailure::kReleaseKind, state);
     }
     bool closed = false;
-    p = nextItem(p, ']', closed);
+    p = nextItem(p, ']', closed, state);
     if (closed || p == nullptr) return p;
   }
 }
@@ -602,40 +678,60 @@ char* readTopObject(char* p, const char* end, readState& state) {
                            : skipValue(p, kTopLevel, state);
     if (p == nullptr) return nullptr;
     bool closed = false;
-    p = nextItem(p, '}', closed);
+    p = nextItem(p, '}', closed, state);
     if (closed || p == nullptr) return p;
   }
 }
 
-}  // namespace
+// Rejects a document whose top-level value, at `p`, is neither an object
+// nor null.
+[[gnu::cold]] char* rejectTopLevel(const char* begin, char* p, const char* end,
+                                   readState& state) {
+  if (p == end) return reject(state, decodeFailure::kEmpty, p);
+  if (p == begin && startsWith(p, "\xEF\xBB\xBF")) {
+    return reject(state, decodeFailure::kByteOrderMark, p);
+  }
+  return rejectValue(p, decodeFailure::kTopLevelKind, state);
+}
 
-std::optional<cacheEntry> decodeCacheFile(byteBuffer bytes) {
-  if (bytes.size() < kJsonPadding) return std::nullopt;
-  const std::size_t size = bytes.size() - kJsonPadding;
-  // Every scan relies on the padding being zero.
-  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(size), bytes.end(),
-            '\0');
-  cacheEntry entry;
-  entry.buffer = std::move(bytes);
-  char* const begin = entry.buffer.data();
-  const char* const end = begin + size;
-  readState state{entry, {}, {}};
-
+// Reads the whole document: one value with white space around it.
+char* readDocument(char* begin, const char* end, readState& state) {
   char* p = skipSpace(begin);
   if (*p == '{') {
     p = readTopObject(p + 1, end, state);
-    if (p == nullptr) return std::nullopt;
+    if (p == nullptr) return nullptr;
   } else if (startsWith(p, "null")) {
     p += 4;
   } else {
-    return std::nullopt;  // empty, or a top-level kind that holds no cache
+    return rejectTopLevel(begin, p, end, state);
   }
-  if (skipSpace(p) != end) return std::nullopt;
-  return entry;
+  char* const after = skipSpace(p);
+  if (after != end) return reject(state, decodeFailure::kTrailingText, after);
+  return after;
 }
 
-std::optional<cacheEntry> decodeCacheText(std::string_view data) {
-  byteBuffer bytes(data.begin(), data.end());
-  bytes.resize(data.size() + kJsonPadding, '\0');
-  return decodeCacheFile(std::move(bytes));
+decodeResult rejected(const readState& state, const char* begin,
+                      const char* end) {
+  assert(state.failedAt != nullptr);
+  decodeFailure why = state.failure;
+  // A byte that cannot stand at the end of the data is the data stopping
+  // short.
+  if (why == decodeFailure::kSyntax && state.failedAt == end) {
+    why = decodeFailure::kTruncated;
+  }
+  return {std::nullopt, why, static_cast<std::size_t>(state.failedAt - begin)};
+}
+
+}  // namespace
+
+decodeResult decodeCacheFile(memory::PaddedBuffer file) {
+  cacheEntry entry;
+  entry.Bytes = std::move(file);
+  char* const begin = entry.Bytes.Data();
+  const char* const end = begin + entry.Bytes.Size();
+  readState state{entry, {}, {}};
+  if (readDocument(begin, end, state) == nullptr) {
+    return rejected(state, begin, end);
+  }
+  return {std::move(entry), decodeFailure::kNone, 0};
 }

@@ -5,25 +5,42 @@
 
 #include <cstddef>
 #include <optional>
-#include <vector>
 
 #include "cmd/releasediff/records.h"
+#include "internal/memory/padded_buffer.h"
 
 // The deepest nesting of arrays and objects a document may have; the
 // top-level value counts as level 1.
 inline constexpr std::size_t kMaxJsonDepth = 10000;
 
-// Bytes of zero padding that readers append after the data they hand to
-// decodeCacheFile, so that scanning can look ahead without bounds checks.
-inline constexpr std::size_t kJsonPadding = 64;
+// Why a file is not present under the reading rules. The reader stops at the
+// first fault in reading order; a value of a wrong kind is judged by its
+// first byte, a number or literal by its whole token.
+enum class decodeFailure {
+  kNone,
+  kEmpty,          // nothing but white space
+  kByteOrderMark,  // a byte-order mark before the value
+  kSyntax,         // a byte that cannot stand where it stands
+  kTruncated,      // the data ends inside the value
+  kTooDeep,        // nested deeper than kMaxJsonDepth
+  kTopLevelKind,   // an array, string, number or boolean
+  kReleasesKind,   // "releases" holds a string, number, boolean or object
+  kReleaseKind,    // a release is a string, number, boolean or array
+  kFieldKind,      // a field holds a number, boolean, array or object
+  kTrailingText,   // more than white space after the value
+};
 
-// Decodes one cache file. `bytes` holds the file's data followed by
-// kJsonPadding zero bytes (not part of the data); the entry takes it over and
-// its assets view it. Returns nullopt when the file is not present under the
-// reading rules (syntax error, wrong kinds, too deep, ...).
-std::optional<cacheEntry> decodeCacheFile(byteBuffer bytes);
+struct decodeResult {
+  std::optional<cacheEntry> Entry;  // present exactly when Failure is kNone
+  decodeFailure Failure = decodeFailure::kNone;
+  // The byte where the reader gave up: the offending byte, the first byte of
+  // a value of the wrong kind or of the trailing text, the opening bracket
+  // that is too deep, or the end of the data.
+  std::size_t Offset = 0;
+};
 
-// Convenience for tests and tools: copies `data` and adds the padding.
-std::optional<cacheEntry> decodeCacheText(std::string_view data);
+// Decodes one cache file. The entry takes `file` over and its assets view it.
+// Hot: the failure path alone works out the reason.
+decodeResult decodeCacheFile(memory::PaddedBuffer file);
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_JSON_READER_H_

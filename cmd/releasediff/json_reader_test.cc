@@ -6,16 +6,36 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+// Names the reasons in failure messages.
+static void PrintTo(decodeFailure f, std::ostream* os) {
+  constexpr const char* kNames[] = {
+      "kNone",        "kEmpty",     "kByteOrderMark", "kSyntax",
+      "kTruncated",   "kTooDeep",   "kTopLevelKind",  "kReleasesKind",
+      "kReleaseKind", "kFieldKind", "kTrailingText",
+  };
+  *os << kNames[static_cast<int>(f)];
+}
+
 namespace {
 
 using namespace std::string_literals;
+using enum decodeFailure;
 
 using fields = std::array<std::string, 9>;
+
+decodeResult decodeText(std::string_view json) {
+  return decodeCacheFile(memory::PaddedBuffer(json));
+}
+
+std::optional<cacheEntry> decode(std::string_view json) {
+  return decodeText(json).Entry;
+}
 
 // The nine fields of every release, in record order.
 std::vector<fields> releasesOf(const cacheEntry& e) {
@@ -31,143 +51,204 @@ std::vector<fields> releasesOf(const cacheEntry& e) {
 
 // The Name of the single release of `json`, or "<absent>".
 std::string onlyName(const std::string& json) {
-  const auto e = decodeCacheText(json);
+  const auto e = decode(json);
   if (!e) return "<absent>";
   if (e->Releases.size() != 1)
     return "<releases: " + std::to_string(e->Releases.size()) + ">";
   return std::string(e->Releases[0].Name);
 }
 
-struct presenceCase {
+// The start of a document, short enough for a failure message.
+std::string shown(const std::string& json) {
+  return json.size() <= 200 ? json : json.substr(0, 200) + "...";
+}
+
+// The reader stops at the first fault, so the text before the place it
+// gave up must read alike: stopping at its end (or holding nothing but white
+// space), or, before trailing text, present.
+void expectPrefixAgrees(const std::string& json, const decodeResult& r) {
+  if (r.Failure == kEmpty) return;
+  const std::string prefix = json.substr(0, r.Offset);
+  const decodeResult p = decodeText(prefix);
+  if (r.Failure == kTrailingText) {
+    EXPECT_EQ(p.Failure, kNone) << "prefix: " << shown(prefix);
+    return;
+  }
+  if (p.Failure == kEmpty) {
+    EXPECT_EQ(prefix.find_first_not_of(" \t\r\n"), std::string::npos);
+    return;
+  }
+  EXPECT_EQ(p.Failure, kTruncated) << "prefix: " << shown(prefix);
+  EXPECT_EQ(p.Offset, r.Offset) << "prefix: " << shown(prefix);
+}
+
+// One document and what the reader must make of it: a present file with
+// its number of releases, or a rejection, its reason and the text from the
+// byte where the reader gave up.
+struct readCase {
   std::string json;
-  bool present;
+  decodeFailure failure = kNone;
+  std::string from;
   std::size_t releases = 0;
 };
 
-void expectPresence(const std::vector<presenceCase>& cases) {
-  for (const presenceCase& c : cases) {
-    const auto e = decodeCacheText(c.json);
-    EXPECT_EQ(e.has_value(), c.present) << "input: " << c.json;
-    if (e && c.present) {
-      EXPECT_EQ(e->Releases.size(), c.releases) << "input: " << c.json;
-    }
+readCase present(std::string json, std::size_t releases = 0) {
+  return {std::move(json), kNone, "", releases};
+}
+
+readCase rejected(std::string json, decodeFailure why, std::string from) {
+  return {std::move(json), why, std::move(from), 0};
+}
+
+// Checks the case and the agreement of the text before its fault.
+void expectCase(const readCase& c) {
+  const decodeResult r = decodeText(c.json);
+  const std::string input = shown(c.json);
+  EXPECT_EQ(r.Failure, c.failure) << "input: " << input;
+  ASSERT_EQ(r.Entry.has_value(), r.Failure == kNone) << "input: " << input;
+  if (r.Entry) {
+    EXPECT_EQ(r.Entry->Releases.size(), c.releases) << "input: " << input;
+    return;
   }
+  if (c.failure == kNone) return;
+  ASSERT_TRUE(c.json.ends_with(c.from)) << "case is wrong: " << input;
+  EXPECT_EQ(r.Offset, c.json.size() - c.from.size())
+      << "input: " << input
+      << "\nstopped before: " << shown(c.json.substr(r.Offset));
+  expectPrefixAgrees(c.json, r);
+}
+
+void expectCases(const std::vector<readCase>& cases) {
+  for (const readCase& c : cases) expectCase(c);
 }
 
 TEST(DecodeCacheTest, KindsAtEachLevel) {
-  expectPresence({
+  expectCases({
       // Top level.
-      {"null", true},
-      {"{}", true},
-      {"[]", false},
-      {"[{\"releases\":[]}]", false},
-      {"\"releases\"", false},
-      {"0", false},
-      {"true", false},
-      {"false", false},
+      present("null"),
+      present("{}"),
+      rejected("[]", kTopLevelKind, "[]"),
+      rejected("[{\"releases\":[]}]", kTopLevelKind, "[{\"releases\":[]}]"),
+      rejected("\"releases\"", kTopLevelKind, "\"releases\""),
+      rejected("0", kTopLevelKind, "0"),
+      rejected("true", kTopLevelKind, "true"),
+      rejected("false", kTopLevelKind, "false"),
       // "releases".
-      {R"({"releases":null})", true},
-      {R"({"releases":[]})", true},
-      {R"({"releases":{}})", false},
-      {R"({"releases":"x"})", false},
-      {R"({"releases":1})", false},
-      {R"({"releases":true})", false},
-      {R"({"releases":false})", false},
+      present(R"({"releases":null})"),
+      present(R"({"releases":[]})"),
+      rejected(R"({"releases":{}})", kReleasesKind, "{}}"),
+      rejected(R"({"releases":"x"})", kReleasesKind, R"("x"})"),
+      rejected(R"({"releases":1})", kReleasesKind, "1}"),
+      rejected(R"({"releases":true})", kReleasesKind, "true}"),
+      rejected(R"({"releases":false})", kReleasesKind, "false}"),
       // Elements of "releases".
-      {R"({"releases":[null]})", true, 1},
-      {R"({"releases":[{}]})", true, 1},
-      {R"({"releases":[{},null,{}]})", true, 3},
-      {R"({"releases":[[]]})", false},
-      {R"({"releases":["go"]})", false},
-      {R"({"releases":[1]})", false},
-      {R"({"releases":[true]})", false},
-      {R"({"releases":[{}, false]})", false},
+      present(R"({"releases":[null]})", 1),
+      present(R"({"releases":[{}]})", 1),
+      present(R"({"releases":[{},null,{}]})", 3),
+      rejected(R"({"releases":[[]]})", kReleaseKind, "[]]}"),
+      rejected(R"({"releases":["go"]})", kReleaseKind, R"("go"]})"),
+      rejected(R"({"releases":[1]})", kReleaseKind, "1]}"),
+      rejected(R"({"releases":[true]})", kReleaseKind, "true]}"),
+      rejected(R"({"releases":[{}, false]})", kReleaseKind, "false]}"),
       // Field values.
-      {R"({"releases":[{"name":null}]})", true, 1},
-      {R"({"releases":[{"name":"x"}]})", true, 1},
-      {R"({"releases":[{"version":1}]})", false},
-      {R"({"releases":[{"version":-1.5e3}]})", false},
-      {R"({"releases":[{"os":true}]})", false},
-      {R"({"releases":[{"arch":false}]})", false},
-      {R"({"releases":[{"libc":[]}]})", false},
-      {R"({"releases":[{"ext":{}}]})", false},
-      {R"({"releases":[{"channel":["stable"]}]})", false},
+      present(R"({"releases":[{"name":null}]})", 1),
+      present(R"({"releases":[{"name":"x"}]})", 1),
+      rejected(R"({"releases":[{"version":1}]})", kFieldKind, "1}]}"),
+      rejected(R"({"releases":[{"version":-1.5e3}]})", kFieldKind, "-1.5e3}]}"),
+      rejected(R"({"releases":[{"os":true}]})", kFieldKind, "true}]}"),
+      rejected(R"({"releases":[{"arch":false}]})", kFieldKind, "false}]}"),
+      rejected(R"({"releases":[{"libc":[]}]})", kFieldKind, "[]}]}"),
+      rejected(R"({"releases":[{"ext":{}}]})", kFieldKind, "{}}]}"),
+      rejected(R"({"releases":[{"channel":["stable"]}]})", kFieldKind,
+               R"(["stable"]}]})"),
       // One bad field value spoils the whole file.
-      {R"({"releases":[{"name":"a"},{"name":"b","version":2},{"name":"c"}]})",
-       false},
+      rejected(
+          R"({"releases":[{"name":"a"},{"name":"b","version":2},{"name":"c"}]})",
+          kFieldKind, R"(2},{"name":"c"}]})"),
+      // A token that is no value is a syntax error, not a wrong kind.
+      rejected(R"({"releases":[{"version":1.}]})", kSyntax, "}]}"),
+      rejected(R"({"releases":[{"os":tru}]})", kSyntax, "}]}"),
+      rejected(R"({"releases":[{"os":nul}]})", kSyntax, "}]}"),
+      rejected(R"({"releases":[x]})", kSyntax, "x]}"),
+      rejected(R"({"releases":-})", kSyntax, "}"),
+      rejected("fals", kTruncated, ""),
       // Unknown keys take values of any kind, at either level.
-      {R"({"x":1,"y":"s","z":[1,{"a":null}],"w":{"b":[]},"t":true,"f":false,"n":null})",
-       true},
-      {R"({"releases":[{"date":"2024-01-01","size":12345,"lts":true,"beta":false,"hash":null,"tags":["a",1],"meta":{"k":[{}]}}]})",
-       true, 1},
+      present(
+          R"({"x":1,"y":"s","z":[1,{"a":null}],"w":{"b":[]},"t":true,"f":false,"n":null})"),
+      present(
+          R"({"releases":[{"date":"2024-01-01","size":12345,"lts":true,"beta":false,"hash":null,"tags":["a",1],"meta":{"k":[{}]}}]})",
+          1),
       // Inside a release, "releases" is just another unknown key.
-      {R"({"releases":[{"releases":5,"name":"a"}]})", true, 1},
-      {R"({"releases":[{"releases":[{"name":1}]}]})", true, 1},
+      present(R"({"releases":[{"releases":5,"name":"a"}]})", 1),
+      present(R"({"releases":[{"releases":[{"name":1}]}]})", 1),
       // A top-level field key is unknown there.
-      {R"({"name":5,"os":[]})", true},
+      present(R"({"name":5,"os":[]})"),
   });
 }
 
 TEST(DecodeCacheTest, SyntaxWhiteSpaceAndTrailingText) {
-  expectPresence({
-      {"", false},
-      {" \t\r\n", false},
-      {" \t\r\n{}\r\n\t ", true},
-      {"\nnull\n", true},
-      {"{ \"releases\" : [ { \"name\" : \"a\" } , null ] }", true, 2},
-      {"\f{}", false},
-      {"{}\v", false},
-      {"{\xC2\xA0}", false},
-      {"\xEF\xBB\xBF{}", false},
-      {"\xEF\xBB\xBFnull", false},
-      {"{}x", false},
-      {"{}}", false},
-      {"{},", false},
-      {"{}{}", false},
-      {"null null", false},
-      {"nullx", false},
-      {"{} // note", false},
-      {"/* note */ {}", false},
-      {"{}\0"s, false},
-      {"\0{}"s, false},
-      {"{\0}"s, false},
-      {"{}\0 "s, false},
-      {"{\x80}", false},
-      {"nul", false},
-      {"NULL", false},
-      {"{", false},
-      {"{\"releases\":[", false},
-      {"{\"releases\":[{}", false},
-      {"{\"releases\":[{}]", false},
-      {"{\"a\"}", false},
-      {"{\"a\" 1}", false},
-      {"{\"a\":}", false},
-      {"{\"a\"::1}", false},
-      {"{\"a\":1,}", false},
-      {"{,\"a\":1}", false},
-      {"{\"a\":1,,\"b\":2}", false},
-      {"{\"a\":1 \"b\":2}", false},
-      {"{'a':1}", false},
-      {"{a:1}", false},
-      {"{1:1}", false},
-      {"{\"releases\":[{},]}", false},
-      {"{\"releases\":[,{}]}", false},
-      {"{\"releases\":[{} {}]}", false},
-      {"{\"releases\":[{\"name\":\"a\",}]}", false},
-      {"{\"releases\":[{\"name\" \"a\"}]}", false},
-      {"{\"releases\":[{\"name\":\"a\"]}", false},
-      {"{\"releases\":[}", false},
-      {"{\"x\":[1,]}", false},
-      {"{\"x\":[1 2]}", false},
-      {"{\"x\":[1}", false},
-      {"{\"x\":{\"a\":1]}", false},
-      {"{\"x\":{\"a\"}}", false},
-      {"{\"x\":{1:2}}", false},
-      {"{\"x\":[tru]}", false},
-      {"{\"x\":True}", false},
-      {"{\"x\":fals}", false},
-      {"{\"x\":nulll}", false},
-      {"{\"x\":undefined}", false},
+  expectCases({
+      rejected("", kEmpty, ""),
+      rejected(" \t\r\n", kEmpty, ""),
+      present(" \t\r\n{}\r\n\t "),
+      present("\nnull\n"),
+      present("{ \"releases\" : [ { \"name\" : \"a\" } , null ] }", 2),
+      rejected("\f{}", kSyntax, "\f{}"),
+      rejected("{}\v", kTrailingText, "\v"),
+      rejected("{\xC2\xA0}", kSyntax, "\xC2\xA0}"),
+      rejected("\xEF\xBB\xBF{}", kByteOrderMark, "\xEF\xBB\xBF{}"),
+      rejected("\xEF\xBB\xBFnull", kByteOrderMark, "\xEF\xBB\xBFnull"),
+      rejected(" \xEF\xBB\xBF{}", kSyntax, "\xEF\xBB\xBF{}"),
+      rejected("{}x", kTrailingText, "x"),
+      rejected("{}}", kTrailingText, "}"),
+      rejected("{},", kTrailingText, ","),
+      rejected("{}{}", kTrailingText, "{}"),
+      rejected("null null", kTrailingText, "null"),
+      rejected("nullx", kTrailingText, "x"),
+      rejected("{} // note", kTrailingText, "// note"),
+      rejected("/* note */ {}", kSyntax, "/* note */ {}"),
+      rejected("{}\0"s, kTrailingText, "\0"s),
+      rejected("\0{}"s, kSyntax, "\0{}"s),
+      rejected("{\0}"s, kSyntax, "\0}"s),
+      rejected("{}\0 "s, kTrailingText, "\0 "s),
+      rejected("{\x80}", kSyntax, "\x80}"),
+      rejected("nul", kTruncated, ""),
+      rejected("NULL", kSyntax, "NULL"),
+      rejected("{", kTruncated, ""),
+      rejected("{\"releases\":[", kTruncated, ""),
+      rejected("{\"releases\":[{}", kTruncated, ""),
+      rejected("{\"releases\":[{}]", kTruncated, ""),
+      rejected("{\"releases\":[{\"name\":", kTruncated, ""),
+      rejected("{\"x\":[1,{\"a\":", kTruncated, ""),
+      rejected("{\"a\"}", kSyntax, "}"),
+      rejected("{\"a\" 1}", kSyntax, "1}"),
+      rejected("{\"a\":}", kSyntax, "}"),
+      rejected("{\"a\"::1}", kSyntax, ":1}"),
+      rejected("{\"a\":1,}", kSyntax, "}"),
+      rejected("{,\"a\":1}", kSyntax, ",\"a\":1}"),
+      rejected("{\"a\":1,,\"b\":2}", kSyntax, ",\"b\":2}"),
+      rejected("{\"a\":1 \"b\":2}", kSyntax, "\"b\":2}"),
+      rejected("{'a':1}", kSyntax, "'a':1}"),
+      rejected("{a:1}", kSyntax, "a:1}"),
+      rejected("{1:1}", kSyntax, "1:1}"),
+      rejected("{\"releases\":[{},]}", kSyntax, "]}"),
+      rejected("{\"releases\":[,{}]}", kSyntax, ",{}]}"),
+      rejected("{\"releases\":[{} {}]}", kSyntax, "{}]}"),
+      rejected("{\"releases\":[{\"name\":\"a\",}]}", kSyntax, "}]}"),
+      rejected("{\"releases\":[{\"name\" \"a\"}]}", kSyntax, "\"a\"}]}"),
+      rejected("{\"releases\":[{\"name\":\"a\"]}", kSyntax, "]}"),
+      rejected("{\"releases\":[}", kSyntax, "}"),
+      rejected("{\"x\":[1,]}", kSyntax, "]}"),
+      rejected("{\"x\":[1 2]}", kSyntax, "2]}"),
+      rejected("{\"x\":[1}", kSyntax, "}"),
+      rejected("{\"x\":{\"a\":1]}", kSyntax, "]}"),
+      rejected("{\"x\":{\"a\"}}", kSyntax, "}}"),
+      rejected("{\"x\":{1:2}}", kSyntax, "1:2}}"),
+      rejected("{\"x\":[tru]}", kSyntax, "]}"),
+      rejected("{\"x\":True}", kSyntax, "True}"),
+      rejected("{\"x\":fals}", kSyntax, "}"),
+      rejected("{\"x\":nulll}", kSyntax, "l}"),
+      rejected("{\"x\":undefined}", kSyntax, "undefined}"),
   });
 }
 
@@ -200,22 +281,33 @@ TEST(DecodeCacheTest, NumbersInSkippedValues) {
       "0x1",  "0x",    "NaN",   "-NaN",         "Inf",   "-Infinity", "1.5.5",
       "1ee5", "1e5.5", "1_000", "\xEF\xBC\x91", "1e+-1", "0.e1",      "2.e-3",
   };
-  std::vector<presenceCase> cases;
+  std::vector<readCase> cases;
   for (const std::string& n : valid) {
-    cases.push_back({"{\"x\":" + n + "}", true});
-    cases.push_back({"{\"x\":[" + n + "," + n + "]}", true});
-    cases.push_back({"{\"releases\":[{\"size\":" + n + "}]}", true, 1});
+    cases.push_back(present("{\"x\":" + n + "}"));
+    cases.push_back(present("{\"x\":[" + n + "," + n + "]}"));
+    cases.push_back(present("{\"releases\":[{\"size\":" + n + "}]}", 1));
   }
+  expectCases(cases);
+  // A bad number is a syntax error inside it or right after it.
+  const std::pair<std::string, std::string> around[] = {
+      {"{\"x\":", "}"},
+      {"{\"x\":[", "]}"},
+      {"{\"releases\":[{\"size\":", "}]}"},
+  };
   for (const std::string& n : invalid) {
-    cases.push_back({"{\"x\":" + n + "}", false});
-    cases.push_back({"{\"x\":[" + n + "]}", false});
-    cases.push_back({"{\"releases\":[{\"size\":" + n + "}]}", false});
+    for (const auto& [before, after] : around) {
+      const std::string json = before + n + after;
+      const decodeResult r = decodeText(json);
+      EXPECT_EQ(r.Failure, kSyntax) << json;
+      EXPECT_GE(r.Offset, before.size()) << json;
+      EXPECT_LE(r.Offset, before.size() + n.size()) << json;
+      expectPrefixAgrees(json, r);
+    }
   }
-  expectPresence(cases);
 }
 
 TEST(DecodeCacheTest, AllNineFieldsInOrder) {
-  const auto e = decodeCacheText(R"({
+  const auto e = decode(R"({
     "releases": [
       {"name": "go1.22.0.linux-amd64.tar.gz", "_filename": "go/go1.22.0.linux-amd64.tar.gz",
        "version": "go1.22.0", "download": "https://example.com/go.tgz", "channel": "stable",
@@ -261,15 +353,17 @@ TEST(DecodeCacheTest, DuplicateKeys) {
       {R"({"releases":[{"name":"a"}],"other":1})", {"a"}},
   };
   for (const dupCase& c : cases) {
-    const auto e = decodeCacheText(c.json);
+    const auto e = decode(c.json);
     ASSERT_TRUE(e.has_value()) << c.json;
     std::vector<std::string> names;
     for (const cacheRelease& r : e->Releases) names.emplace_back(r.Name);
     EXPECT_EQ(names, c.names) << c.json;
   }
   // A wrong kind under a duplicate still spoils the file.
-  EXPECT_FALSE(decodeCacheText(R"({"releases":[{"name":"a","NAME":1}]})"));
-  EXPECT_FALSE(decodeCacheText(R"({"releases":[],"releases":5})"));
+  expectCases({
+      rejected(R"({"releases":[{"name":"a","NAME":1}]})", kFieldKind, "1}]}"),
+      rejected(R"({"releases":[],"releases":5})", kReleasesKind, "5}"),
+  });
 }
 
 TEST(DecodeCacheTest, CaseFoldedKeys) {
@@ -318,16 +412,16 @@ TEST(DecodeCacheTest, CaseFoldedKeys) {
   for (const keyCase& c : cases) {
     const std::string json =
         "{\"releases\":[{\"" + c.key + "\":\"v\",\"" + c.key + "x\":\"w\"}]}";
-    const auto e = decodeCacheText(json);
+    const auto e = decode(json);
     ASSERT_TRUE(e.has_value()) << json;
     ASSERT_EQ(e->Releases.size(), 1u) << json;
     fields want{};
     if (c.field >= 0) want[static_cast<std::size_t>(c.field)] = "v";
     EXPECT_EQ(releasesOf(*e)[0], want) << json;
     // A field key, however written, refuses a value of the wrong kind.
-    const auto wrongKind =
-        decodeCacheText("{\"releases\":[{\"" + c.key + "\":7}]}");
-    EXPECT_EQ(wrongKind.has_value(), c.field < 0) << c.key;
+    const std::string wrongKind = "{\"releases\":[{\"" + c.key + "\":7}]}";
+    expectCase(c.field < 0 ? present(wrongKind, 1)
+                           : rejected(wrongKind, kFieldKind, "7}]}"));
   }
 
   struct topCase {
@@ -349,7 +443,7 @@ TEST(DecodeCacheTest, CaseFoldedKeys) {
   };
   for (const topCase& c : topCases) {
     const std::string json = "{\"" + c.key + "\":[{\"OS\":\"linux\"}]}";
-    const auto e = decodeCacheText(json);
+    const auto e = decode(json);
     ASSERT_TRUE(e.has_value()) << json;
     ASSERT_EQ(e->Releases.size(), c.isReleases ? 1u : 0u) << json;
     if (c.isReleases) {
@@ -452,36 +546,47 @@ TEST(DecodeCacheTest, StringDecoding) {
 }
 
 TEST(DecodeCacheTest, BadStringsSpoilTheFileEvenWhenSkipped) {
-  const std::vector<std::string> bad = {
-      R"(\x41)",
-      R"(\a)",
-      R"(\')",
-      R"(\ )",
-      R"(\0)",
-      R"(\U0041)",
-      R"(\u)",
-      R"(\u12)",
-      R"(\u12G4)",
-      R"(\u-123)",
-      R"(\uD800\u)",
-      R"(\uD800\uDC0)",
-      R"(\uD800\uZZZZ)",
-      R"(\)",
-      "\t",
-      "\n",
-      "\r",
-      "\x01",
-      "\x1F",
-      "a\0b"s,
-      "\\\xC3\xA9",
+  constexpr std::size_t kRunsOn = std::string::npos;
+  const struct {
+    std::string text;  // between the quotes
+    std::size_t at;    // its byte that cannot stand there, or kRunsOn
+  } bad[] = {
+      {R"(\x41)", 1},
+      {R"(\a)", 1},
+      {R"(\')", 1},
+      {R"(\ )", 1},
+      {R"(\0)", 1},
+      {R"(\U0041)", 1},
+      {R"(\u)", 2},  // the closing quote is no hex digit
+      {R"(\u12)", 4},
+      {R"(\u12G4)", 4},
+      {R"(\u-123)", 2},
+      {R"(\uD800\u)", 8},
+      {R"(\uD800\uDC0)", 11},
+      {R"(\uD800\uZZZZ)", 8},
+      {R"(\)", kRunsOn},  // escapes the closing quote
+      {"\t", 0},
+      {"\n", 0},
+      {"\r", 0},
+      {"\x01", 0},
+      {"\x1F", 0},
+      {"a\0b"s, 1},
+      {"\\\xC3\xA9", 1},
   };
-  for (const std::string& s : bad) {
-    for (const std::string& json :
-         {"{\"releases\":[{\"name\":\"" + s + "\"}]}",
-          "{\"releases\":[{\"x\":\"" + s + "\"}]}",
-          "{\"releases\":[{\"" + s + "\":1}]}", "{\"x\":[\"" + s + "\"]}",
-          "{\"x\":{\"" + s + "\":1}}", "{\"" + s + "\":1}"}) {
-      EXPECT_FALSE(decodeCacheText(json).has_value()) << json;
+  const std::pair<std::string, std::string> around[] = {
+      {"{\"releases\":[{\"name\":\"", "\"}]}"},
+      {"{\"releases\":[{\"x\":\"", "\"}]}"},
+      {"{\"releases\":[{\"", "\":1}]}"},
+      {"{\"x\":[\"", "\"]}"},
+      {"{\"x\":{\"", "\":1}}"},
+      {"{\"", "\":1}"},
+  };
+  for (const auto& b : bad) {
+    for (const auto& [before, after] : around) {
+      const std::string json = before + b.text + after;
+      expectCase(b.at == kRunsOn ? rejected(json, kTruncated, "")
+                                 : rejected(json, kSyntax,
+                                            json.substr(before.size() + b.at)));
     }
   }
   // Unterminated strings, which run into the end of the data.
@@ -490,11 +595,11 @@ TEST(DecodeCacheTest, BadStringsSpoilTheFileEvenWhenSkipped) {
         "{\"x\":\"abc"s, "{\"x\":\"\\u00"s, "{\"abc"s,
         "{\"releases\":[{\"name\":\"" + std::string(70, 'a'),
         "{\"x\":\"" + std::string(70, '\xFF')}) {
-    EXPECT_FALSE(decodeCacheText(json).has_value()) << json;
+    expectCase(rejected(json, kTruncated, ""));
   }
   // Raw bytes 0x80 and above are fine inside a string, decoded or skipped.
-  EXPECT_TRUE(decodeCacheText("{\"x\":\"\xFF\xC0\x80\xED\xA0\x80\"}"));
-  EXPECT_TRUE(decodeCacheText("{\"\xFF\":[\"\xFE\"]}"));
+  EXPECT_TRUE(decode("{\"x\":\"\xFF\xC0\x80\xED\xA0\x80\"}"));
+  EXPECT_TRUE(decode("{\"\xFF\":[\"\xFE\"]}"));
 }
 
 // A value of `depth` nested arrays, or of `depth` nested objects with the
@@ -508,28 +613,38 @@ std::string nested(std::size_t depth, bool objects) {
 }
 
 TEST(DecodeCacheTest, DepthBound) {
+  // The bracket that opens one level too many is where the reader stops.
+  auto tooDeepAt = [](const std::string& json, std::size_t offset) {
+    expectCase(rejected(json, kTooDeep, json.substr(offset)));
+  };
+  const std::string top = "{\"x\":";
+  const std::string release = "{\"releases\":[{\"x\":";
   for (const bool objects : {false, true}) {
+    const std::size_t level = objects ? 5 : 1;  // bytes that open one level
     // The top-level object is level 1, a release object level 3.
-    EXPECT_TRUE(
-        decodeCacheText("{\"x\":" + nested(kMaxJsonDepth - 1, objects) + "}"));
-    EXPECT_FALSE(
-        decodeCacheText("{\"x\":" + nested(kMaxJsonDepth, objects) + "}"));
-    EXPECT_TRUE(decodeCacheText(
-        "{\"releases\":[{\"x\":" + nested(kMaxJsonDepth - 3, objects) + "}]}"));
-    EXPECT_FALSE(decodeCacheText(
-        "{\"releases\":[{\"x\":" + nested(kMaxJsonDepth - 2, objects) + "}]}"));
+    EXPECT_TRUE(decode(top + nested(kMaxJsonDepth - 1, objects) + "}"));
+    tooDeepAt(top + nested(kMaxJsonDepth, objects) + "}",
+              top.size() + level * (kMaxJsonDepth - 1));
+    EXPECT_TRUE(decode(release + nested(kMaxJsonDepth - 3, objects) + "}]}"));
+    tooDeepAt(release + nested(kMaxJsonDepth - 2, objects) + "}]}",
+              release.size() + level * (kMaxJsonDepth - 3));
     // Far too deep, closed or not, must not exhaust the stack.
-    EXPECT_FALSE(decodeCacheText("{\"x\":" + nested(200000, objects) + "}"));
-    EXPECT_FALSE(
-        decodeCacheText("{\"x\":" + std::string(200000, objects ? '{' : '[')));
+    tooDeepAt(top + nested(200000, objects) + "}",
+              top.size() + level * (kMaxJsonDepth - 1));
+    const std::string open = nested(200000, objects).substr(0, 200000 * level);
+    tooDeepAt(top + open, top.size() + level * (kMaxJsonDepth - 1));
   }
+  // Braces without member names are wrong at the second one.
+  expectCase(rejected(top + std::string(200000, '{'), kSyntax,
+                      std::string(200000 - 1, '{')));
   // Empty containers count as a level too.
   const std::string deepEmptyObject =
       nested(kMaxJsonDepth - 2, false).insert(kMaxJsonDepth - 2, "{}");
-  EXPECT_TRUE(decodeCacheText("{\"x\":" + deepEmptyObject + "}"));
-  EXPECT_FALSE(decodeCacheText(
-      "{\"x\":" +
-      nested(kMaxJsonDepth - 1, false).insert(kMaxJsonDepth - 1, "{}") + "}"));
+  EXPECT_TRUE(decode(top + deepEmptyObject + "}"));
+  tooDeepAt(
+      top + nested(kMaxJsonDepth - 1, false).insert(kMaxJsonDepth - 1, "{}") +
+          "}",
+      top.size() + kMaxJsonDepth - 1);
   // Mixed nesting, and the depth of one skipped value does not carry over to
   // the next.
   std::string mixed;
@@ -539,8 +654,8 @@ TEST(DecodeCacheTest, DepthBound) {
   for (std::size_t i = kMaxJsonDepth - 1; i-- > 0;)
     closing += i % 2 ? "}" : "]";
   const std::string deep = mixed + "null" + closing;
-  EXPECT_TRUE(decodeCacheText("{\"x\":" + deep + ",\"y\":" + deep +
-                              ",\"releases\":[{\"name\":\"a\"}]}"));
+  EXPECT_TRUE(decode(top + deep + ",\"y\":" + deep +
+                     ",\"releases\":[{\"name\":\"a\"}]}"));
 }
 
 TEST(DecodeCacheTest, ViewsSurviveMovesOfTheEntry) {
@@ -557,7 +672,7 @@ TEST(DecodeCacheTest, ViewsSurviveMovesOfTheEntry) {
   json += "]}";
   std::vector<cacheEntry> kept;
   for (int round = 0; round < 20; ++round) {
-    auto e = decodeCacheText(json);
+    auto e = decode(json);
     ASSERT_TRUE(e.has_value());
     kept.push_back(std::move(*e));
   }
@@ -575,20 +690,17 @@ TEST(DecodeCacheTest, ViewsSurviveMovesOfTheEntry) {
   }
 }
 
-TEST(DecodeCacheTest, PaddingContract) {
-  // Too short to hold the padding: not a file this reader was given.
-  EXPECT_FALSE(decodeCacheFile(byteBuffer(kJsonPadding - 1, '\0')));
-  // Padding that is not zero is zeroed before reading: it neither ends the
-  // string nor lets a scan run past the buffer.
-  const std::string tail = "\"}" + std::string(kJsonPadding - 2, ' ');
-  byteBuffer bytes = {'{', '"', 'x', '"', ':', '"', 'a'};
-  bytes.insert(bytes.end(), tail.begin(), tail.end());
-  EXPECT_FALSE(decodeCacheFile(bytes));
-  bytes.assign({'{', '}'});
-  bytes.insert(bytes.end(), kJsonPadding, ' ');
-  EXPECT_TRUE(decodeCacheFile(bytes));
-  // Only padding: an empty file.
-  EXPECT_FALSE(decodeCacheFile(byteBuffer(kJsonPadding, '\0')));
+// A buffer reused for a shorter file still holds the old bytes past the new
+// end; the reader must stop at the end all the same.
+TEST(DecodeCacheTest, DataEndsAtTheBufferSizeWhateverLayBeyond) {
+  memory::PaddedBuffer bytes(R"({"x":"a"}   )");
+  bytes.Resize(7);  // {"x":"a
+  const decodeResult cut = decodeCacheFile(std::move(bytes));
+  EXPECT_EQ(cut.Failure, kTruncated);
+  EXPECT_EQ(cut.Offset, 7u);
+  memory::PaddedBuffer spaced("{}" + std::string(100, ' ') + "x");
+  spaced.Resize(2);
+  EXPECT_EQ(decodeCacheFile(std::move(spaced)).Failure, kNone);
 }
 
 std::string readBytes(const std::filesystem::path& path) {
@@ -606,6 +718,10 @@ TEST(DecodeCacheTest, ConformanceSuite) {
       "i_string_utf16LE_no_BOM.json",
       "i_structure_UTF-8_BOM_empty_object.json",
   };
+  // Inside an ignored value any kind is welcome, so a document the suite
+  // rejects can only be rejected for its syntax, its depth, or, where it
+  // closes the top-level object early, trailing text.
+  const std::set<decodeFailure> syntaxFaults = {kSyntax, kTruncated, kTooDeep};
   int counts[3] = {0, 0, 0};  // y, n, i
   int absentI = 0;
   for (const auto& file : std::filesystem::directory_iterator(dir)) {
@@ -630,13 +746,34 @@ TEST(DecodeCacheTest, ConformanceSuite) {
         continue;
     }
     const std::string content = readBytes(file.path());
-    EXPECT_EQ(decodeCacheText("{\"x\": " + content + "}").has_value(), want)
-        << name << " at the top level";
-    EXPECT_EQ(decodeCacheText("{\"releases\": [{\"x\": " + content + "}]}")
-                  .has_value(),
-              want)
-        << name << " in a release";
+    const std::pair<std::string, std::string> around[] = {
+        {"{\"x\": ", "}"},
+        {"{\"releases\": [{\"x\": ", "}]}"},
+    };
+    for (const auto& [before, after] : around) {
+      const std::string json = before + content + after;
+      const decodeResult r = decodeText(json);
+      EXPECT_EQ(r.Failure == kNone, want) << name << " in " << before;
+      if (r.Failure == kNone) continue;
+      std::set<decodeFailure> allowed = syntaxFaults;
+      if (after == "}") allowed.insert(kTrailingText);
+      EXPECT_TRUE(allowed.count(r.Failure)) << name << " in " << before;
+      EXPECT_GE(r.Offset, before.size()) << name << " in " << before;
+      expectPrefixAgrees(json, r);
+    }
+    // As a whole file, a valid text is present exactly when its value is
+    // an object or null.
+    if (name[0] == 'y') {
+      const std::size_t first = content.find_first_not_of(" \t\r\n");
+      const bool holdsCache = content[first] == '{' || content[first] == 'n';
+      EXPECT_EQ(decodeText(content).Failure, holdsCache ? kNone : kTopLevelKind)
+          << name;
+    }
   }
+  EXPECT_EQ(
+      decodeText(readBytes(dir / "i_structure_UTF-8_BOM_empty_object.json"))
+          .Failure,
+      kByteOrderMark);
   EXPECT_EQ(counts[0], 95);
   EXPECT_EQ(counts[1], 188);
   EXPECT_EQ(counts[2], 35);

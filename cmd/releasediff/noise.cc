@@ -1,8 +1,8 @@
 #include "cmd/releasediff/noise.h"
 
-#include "cmd/releasediff/lower_scratch.h"
 #include "internal/classify/classify.h"
 #include "internal/text/literal_match.h"
+#include "internal/text/lower_scratch.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ partsFound scanParts(std::string_view n) {
 
 bool isLiveNoise(std::string_view name) {
   // Hot: lowered once; an ASCII name of ordinary length stays on the stack.
-  lowerScratch scratch;
-  const std::string_view n = lowerInto(name, scratch);
+  text::LowerScratch scratch;
+  const std::string_view n = text::LowerInto(name, scratch);
   if (text::EndsWithAny(n, ".deb", ".rpm", ".gpg")) return true;
   if (text::StartsWith(n, "src-")) return true;
   const partsFound parts = scanParts(n);

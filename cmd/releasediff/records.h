@@ -7,35 +7,11 @@
 #include <cstdint>
 #include <forward_list>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-// An allocator that leaves new elements uninitialised, so that a buffer a
-// file is read into is not first cleared.
-template <class T>
-struct uninitializedAllocator : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = uninitializedAllocator<U>;
-  };
-  uninitializedAllocator() = default;
-  template <class U>
-  uninitializedAllocator(const uninitializedAllocator<U>&) {}
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    if constexpr (sizeof...(Args) == 0) {
-      ::new (static_cast<void*>(p)) U;
-    } else {
-      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-  }
-};
-
-// The bytes of one cache file.
-using byteBuffer = std::vector<char, uninitializedAllocator<char>>;
+#include "internal/memory/padded_buffer.h"
 
 // One release asset. The fields view text owned by the cacheEntry that
 // holds the asset, so an asset never outlives its entry.
@@ -51,14 +27,14 @@ struct cacheRelease {
   std::string_view Ext;
 };
 
-// One decoded cache file. Move-only: its assets view `buffer` (the file's
-// bytes, strings decoded in place) and `decoded` (strings that grew when
-// decoded); neither moving the entry nor adding to `decoded` moves their
+// One decoded cache file. Move-only: its assets view `Bytes` (the file's
+// bytes, strings decoded in place) and `Decoded` (strings that grew when
+// decoded); neither moving the entry nor adding to `Decoded` moves their
 // bytes. A list, since an empty one costs no allocation.
 struct cacheEntry {
   std::vector<cacheRelease> Releases;
-  byteBuffer buffer;
-  std::forward_list<std::string> decoded;
+  memory::PaddedBuffer Bytes;
+  std::forward_list<std::string> Decoded;
 
   cacheEntry() = default;
   cacheEntry(cacheEntry&&) = default;

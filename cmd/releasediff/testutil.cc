@@ -25,14 +25,14 @@ TempDir::TempDir() {
   std::string tmpl =
       std::string(base && *base ? base : "/tmp") + "/releasediff-test-XXXXXX";
   if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp");
-  path_ = tmpl;
+  root = tmpl;
 }
 
 TempDir::~TempDir() {
   std::error_code ec;
   // Permissions may have been taken away by a test; give them back first.
   for (auto it = std::filesystem::recursive_directory_iterator(
-           path_, std::filesystem::directory_options::skip_permission_denied,
+           root, std::filesystem::directory_options::skip_permission_denied,
            ec);
        !ec && it != std::filesystem::recursive_directory_iterator();
        it.increment(ec)) {
@@ -42,13 +42,13 @@ TempDir::~TempDir() {
                                    std::filesystem::perm_options::add, ec);
     }
   }
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+  std::filesystem::permissions(root, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ec);
-  std::filesystem::remove_all(path_, ec);
+  std::filesystem::remove_all(root, ec);
 }
 
 std::string TempDir::sub(const std::string& rel) const {
-  return path_ + "/" + rel;
+  return root + "/" + rel;
 }
 
 void makeDirs(const std::string& path) {

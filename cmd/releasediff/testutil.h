@@ -16,12 +16,12 @@ class TempDir {
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return root; }
   // path() + "/" + rel
   std::string sub(const std::string& rel) const;
 
  private:
-  std::string path_;
+  std::string root;
 };
 
 // Writes `content` to `path`, creating the parent directories.

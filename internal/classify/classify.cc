@@ -1,9 +1,7 @@
 #include "internal/classify/classify.h"
 
-#include <string>
-
 #include "internal/text/literal_match.h"
-#include "internal/text/unicode_case.h"
+#include "internal/text/lower_scratch.h"
 
 namespace classify {
 namespace {
@@ -87,7 +85,8 @@ bool IsMetaAssetLowered(std::string_view lowered) {
 }
 
 bool IsMetaAsset(std::string_view name) {
-  return IsMetaAssetLowered(text::ToLower(name));
+  text::LowerScratch scratch;
+  return IsMetaAssetLowered(text::LowerInto(name, scratch));
 }
 
 }  // namespace classify

@@ -135,7 +135,8 @@ std::vector<std::int64_t> splitNums(std::string_view s) {
 }
 
 std::pair<std::string, std::int64_t> splitChannel(std::string_view s) {
-  std::string name = text::ToLower(s);
+  std::string name;
+  text::ToLowerInto(s, name);
   name.erase(
       std::remove_if(name.begin(), name.end(),
                      [](char c) { return c == '-' || c == '.' || c == '_'; }),

@@ -20,7 +20,7 @@ struct ParseCase {
   std::int64_t channelNum;
 };
 
-TEST(ParseTest, Table) {
+TEST(LexverParseTest, Table) {
   const ParseCase cases[] = {
       {"v1.2", {1, 2}, "", 0},
       {"vV1.0", {1, 0}, "", 0},
@@ -76,7 +76,7 @@ TEST(ParseTest, Table) {
   }
 }
 
-TEST(ParseTest, NumPastTheEndIsZero) {
+TEST(LexverParseTest, NumPastTheEndIsZero) {
   const Version v = Parse("7.8");
   EXPECT_EQ(v.num(0), 7);
   EXPECT_EQ(v.num(1), 8);
@@ -220,7 +220,7 @@ int compareText(const std::string& a, const std::string& b) {
   return Compare(Parse(a), Parse(b));
 }
 
-TEST(CompareTest, EqualGroups) {
+TEST(LexverCompareTest, EqualGroups) {
   const std::vector<std::vector<std::string>> groups = {
       {"v1.2", "V1.2.0", "1.2", "1.2.0", "1.02", "1.2.0.0.0"},
       {"2.0.0-5", "2.0.0", "2"},
@@ -238,7 +238,7 @@ TEST(CompareTest, EqualGroups) {
   }
 }
 
-TEST(CompareTest, AscendingChains) {
+TEST(LexverCompareTest, AscendingChains) {
   const std::vector<std::vector<std::string>> chains = {
       {"1.0.0-alpha", "1.0.0-beta", "1.0.0-rc.1", "1.0.0-rc.2", "1.0.0-rc.10",
        "1.0.0"},
@@ -263,7 +263,7 @@ TEST(CompareTest, AscendingChains) {
 }
 
 // Records built by hand cover what Parse cannot produce.
-TEST(CompareTest, Records) {
+TEST(LexverCompareTest, Records) {
   using std::chrono::system_clock;
   const system_clock::time_point early{std::chrono::seconds(100)};
   const system_clock::time_point late{std::chrono::seconds(200)};
@@ -369,7 +369,7 @@ std::string randomVersion(std::mt19937_64& rng) {
   return s;
 }
 
-TEST(ComparePropertyTest, TotalPreorderOnParsedVersions) {
+TEST(LexverComparePropertyTest, TotalPreorderOnParsedVersions) {
   std::mt19937_64 rng(20260301);
   std::vector<Version> pool;
   for (int i = 0; i < 2000; ++i) pool.push_back(Parse(randomVersion(rng)));

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "internal/memory/words.h"
+
 namespace text {
 
 // True when `s` holds `lit` at byte `pos` (pos <= s.size()).
@@ -44,25 +46,17 @@ inline bool SameBytes(std::string_view a, std::string_view b) {
   if (n != b.size()) return false;
   const char* p = a.data();
   const char* q = b.data();
-  auto load64 = [](const char* s) {
-    std::uint64_t v;
-    std::memcpy(&v, s, 8);
-    return v;
-  };
-  auto load32 = [](const char* s) {
-    std::uint32_t v;
-    std::memcpy(&v, s, 4);
-    return v;
-  };
+  using memory::Load32;
+  using memory::Load64;
   if (n >= 8) {
     // Whole words, then the last word, which may overlap the one before.
     for (std::size_t i = 0; i + 8 <= n; i += 8) {
-      if (load64(p + i) != load64(q + i)) return false;
+      if (Load64(p + i) != Load64(q + i)) return false;
     }
-    return load64(p + n - 8) == load64(q + n - 8);
+    return Load64(p + n - 8) == Load64(q + n - 8);
   }
   if (n >= 4)
-    return load32(p) == load32(q) && load32(p + n - 4) == load32(q + n - 4);
+    return Load32(p) == Load32(q) && Load32(p + n - 4) == Load32(q + n - 4);
   if (n == 0) return true;
   // One to three bytes: the first, the middle and the last cover them all.
   return p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1];
@@ -85,7 +79,7 @@ inline bool AnyAtBytes(std::string_view s, At at, Bytes... bytes) {
   for (std::size_t i = 0; i < s.size(); i += 8) {
     std::uint64_t word = 0;
     if (i + 8 <= s.size()) {
-      std::memcpy(&word, s.data() + i, 8);
+      word = memory::Load64(s.data() + i);
     } else {
       for (std::size_t k = i; k < s.size(); ++k) {
         word |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[k]))

@@ -86,18 +86,18 @@ void AppendQuoted(std::string& out, std::string_view s) {
     if (i == s.size()) break;
 
     const DecodedRune r = DecodeRune(s, i);
-    const char32_t cp = r.code_point;
+    const char32_t cp = r.CodePoint;
     if (IsInvalidByte(r)) {
       appendHexEscape(out, "\\x", static_cast<unsigned char>(s[i]), 2);
     } else if (cp == '"' || cp == '\\') {
       out.push_back('\\');
       out.push_back(static_cast<char>(cp));
     } else if (IsPrintable(cp)) {
-      out.append(s.data() + i, static_cast<std::size_t>(r.length));
+      out.append(s.data() + i, static_cast<std::size_t>(r.Length));
     } else {
       AppendEscapedCodePoint(out, cp);
     }
-    i += static_cast<std::size_t>(r.length);
+    i += static_cast<std::size_t>(r.Length);
   }
   out.push_back('"');
 }

@@ -2,20 +2,25 @@
 
 #include <unicode/uchar.h>
 
+#include "internal/text/ascii.h"
 #include "internal/text/utf8.h"
 
 namespace text {
 
-char32_t SimpleLower(char32_t cp) {
-  if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + ('a' - 'A') : cp;
+namespace {
+
+char32_t simpleLower(char32_t cp) {
+  if (cp < 0x80) return LowerAscii(cp);
   return static_cast<char32_t>(u_tolower(static_cast<UChar32>(cp)));
 }
 
-char32_t SimpleFold(char32_t cp) {
-  if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + ('a' - 'A') : cp;
+char32_t simpleFold(char32_t cp) {
+  if (cp < 0x80) return LowerAscii(cp);
   return static_cast<char32_t>(
       u_foldCase(static_cast<UChar32>(cp), U_FOLD_CASE_DEFAULT));
 }
+
+}  // namespace
 
 void ToLowerInto(std::string_view s, std::string& out) {
   out.clear();
@@ -23,20 +28,14 @@ void ToLowerInto(std::string_view s, std::string& out) {
   for (std::size_t i = 0; i < s.size();) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
-      out.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+      out.push_back(static_cast<char>(LowerAscii(c)));
       ++i;
       continue;
     }
     const DecodedRune r = DecodeRune(s, i);
-    AppendRune(out, SimpleLower(r.code_point));
-    i += r.length;
+    AppendRune(out, simpleLower(r.CodePoint));
+    i += r.Length;
   }
-}
-
-std::string ToLower(std::string_view s) {
-  std::string out;
-  ToLowerInto(s, out);
-  return out;
 }
 
 bool EqualFold(std::string_view a, std::string_view b) {
@@ -44,12 +43,12 @@ bool EqualFold(std::string_view a, std::string_view b) {
   while (i < a.size() && j < b.size()) {
     const DecodedRune ra = DecodeRune(a, i);
     const DecodedRune rb = DecodeRune(b, j);
-    if (ra.code_point != rb.code_point &&
-        SimpleFold(ra.code_point) != SimpleFold(rb.code_point)) {
+    if (ra.CodePoint != rb.CodePoint &&
+        simpleFold(ra.CodePoint) != simpleFold(rb.CodePoint)) {
       return false;
     }
-    i += ra.length;
-    j += rb.length;
+    i += ra.Length;
+    j += rb.Length;
   }
   return i == a.size() && j == b.size();
 }

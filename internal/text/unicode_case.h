@@ -8,13 +8,9 @@
 
 namespace text {
 
-char32_t SimpleLower(char32_t cp);
-char32_t SimpleFold(char32_t cp);
-
-// Lower-cases each code point by the simple mapping; each byte that is not
-// valid UTF-8 becomes U+FFFD. ASCII text takes a fast path.
-std::string ToLower(std::string_view s);
-// The same, into `out` (cleared first), so a caller can reuse its buffer.
+// Lower-cases each code point of `s` by the simple mapping into `out`
+// (cleared first, so a caller can reuse its buffer); each byte that is not
+// valid UTF-8 becomes U+FFFD.
 void ToLowerInto(std::string_view s, std::string& out);
 
 // True when `a` and `b` have the same code points after simple case folding;

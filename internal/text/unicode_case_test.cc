@@ -5,7 +5,7 @@
 namespace text {
 namespace {
 
-TEST(UnicodeCaseTest, ToLower) {
+TEST(UnicodeCaseTest, ToLowerInto) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},
       {"ABC-def_1.2", "abc-def_1.2"},
@@ -16,7 +16,12 @@ TEST(UnicodeCaseTest, ToLower) {
       {"\xc3\x9f", "\xc3\x9f"},                    // ß has no simple change
       {"a\xffz", "a\xef\xbf\xbdz"},                // invalid byte to U+FFFD
   };
-  for (const auto& [in, want] : cases) EXPECT_EQ(ToLower(in), want) << in;
+  // One buffer for all cases: each call starts from an empty one.
+  std::string out = "left over";
+  for (const auto& [in, want] : cases) {
+    ToLowerInto(in, out);
+    EXPECT_EQ(out, want) << in;
+  }
 }
 
 TEST(UnicodeCaseTest, EqualFold) {

@@ -1,7 +1,8 @@
 #include "internal/text/utf8.h"
 
 #include <cstdint>
-#include <cstring>
+
+#include "internal/memory/words.h"
 
 namespace text {
 
@@ -71,9 +72,7 @@ bool IsAscii(std::string_view s) {
   std::size_t i = 0;
   // Eight bytes at a time: any high bit set means a non-ASCII byte.
   for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, s.data() + i, 8);
-    if (word & 0x8080808080808080ULL) return false;
+    if (memory::Load64(s.data() + i) & 0x8080808080808080ULL) return false;
   }
   for (; i < s.size(); ++i) {
     if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
@@ -87,7 +86,7 @@ std::size_t CountCodePoints(std::string_view s) {
     if (static_cast<unsigned char>(s[i]) < 0x80) {
       ++i;
     } else {
-      i += DecodeRune(s, i).length;
+      i += DecodeRune(s, i).Length;
     }
   }
   return count;
@@ -101,7 +100,7 @@ bool IsValidUtf8(std::string_view s) {
     }
     const DecodedRune r = DecodeRune(s, i);
     if (IsInvalidByte(r)) return false;
-    i += r.length;
+    i += r.Length;
   }
   return true;
 }

@@ -15,8 +15,8 @@ inline constexpr char32_t kReplacementChar = 0xFFFD;
 // not start a well-formed sequence (overlong forms, surrogates, values above
 // U+10FFFF and truncated sequences included) gives {kReplacementChar, 1}.
 struct DecodedRune {
-  char32_t code_point;
-  int length;
+  char32_t CodePoint;
+  int Length;
 };
 
 // Decodes the code point that starts at s[pos]; pos must be below s.size().
@@ -24,7 +24,7 @@ DecodedRune DecodeRune(std::string_view s, std::size_t pos);
 
 // True when `r` came from an invalid byte rather than an encoded U+FFFD.
 inline bool IsInvalidByte(DecodedRune r) {
-  return r.code_point == kReplacementChar && r.length == 1;
+  return r.CodePoint == kReplacementChar && r.Length == 1;
 }
 
 // Writes the UTF-8 encoding of `cp` to `out`, which has room for 4 bytes,

@@ -7,7 +7,7 @@ namespace {
 
 struct DecodeCase {
   std::string input;
-  char32_t code_point;
+  char32_t codePoint;
   int length;
 };
 
@@ -33,8 +33,8 @@ TEST(Utf8Test, DecodeRune) {
   };
   for (const auto& c : cases) {
     const DecodedRune r = DecodeRune(c.input, 0);
-    EXPECT_EQ(r.code_point, c.code_point) << c.input;
-    EXPECT_EQ(r.length, c.length) << c.input;
+    EXPECT_EQ(r.CodePoint, c.codePoint) << c.input;
+    EXPECT_EQ(r.Length, c.length) << c.input;
   }
 }
 
@@ -44,8 +44,8 @@ TEST(Utf8Test, AppendRuneRoundTrips) {
     std::string s;
     AppendRune(s, cp);
     const DecodedRune r = DecodeRune(s, 0);
-    EXPECT_EQ(r.code_point, cp);
-    EXPECT_EQ(static_cast<std::size_t>(r.length), s.size());
+    EXPECT_EQ(r.CodePoint, cp);
+    EXPECT_EQ(static_cast<std::size_t>(r.Length), s.size());
   }
   std::string s;
   AppendRune(s, 0xD800);

@@ -1,0 +1,98 @@
+// An open-addressing index from 64-bit hashes to positions in the caller's
+// own array of items, for the per-package sets and maps of the comparison.
+#ifndef RELEASEDIFF_INTERNAL_HASH_SLOT_INDEX_H_
+#define RELEASEDIFF_INTERNAL_HASH_SLOT_INDEX_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace hash {
+
+// The caller decides when two items are the same key. A slot holds
+// position + 1 (0 meaning empty) beside the upper half of the item's hash,
+// which also picks the slot, so a probe rarely touches an item that is not
+// the one sought and growing needs nothing but the slots. Linear probing,
+// power-of-two size, kept at most half full.
+class SlotIndex {
+ public:
+  explicit SlotIndex(std::size_t expected = 0) { rebuildFor(expected); }
+
+  // The position of the item with hash `h` that `same(pos)` accepts, or
+  // inserts `newPos` and returns it when none does.
+  template <class Same>
+  std::uint32_t FindOrInsert(std::uint64_t h, std::uint32_t newPos, Same same) {
+    if ((used + 1) * 2 > slots.size()) grow();
+    const probe found = lookUp(h, same);
+    if (found.pos >= 0) return static_cast<std::uint32_t>(found.pos);
+    slots[found.slot] = tagOf(h) | (static_cast<std::uint64_t>(newPos) + 1);
+    ++used;
+    return newPos;
+  }
+
+  // The position of an item with hash `h` that `same(pos)` accepts, or -1.
+  template <class Same>
+  std::int64_t Find(std::uint64_t h, Same same) const {
+    return lookUp(h, same).pos;
+  }
+
+  // Asks for the first slot of hash `h` to be brought into the cache.
+  void Prefetch(std::uint64_t h) const {
+    __builtin_prefetch(&slots[homeOf(tagOf(h))]);
+  }
+
+ private:
+  static constexpr std::uint64_t kTagMask = ~0ULL << 32;
+
+  static std::uint64_t tagOf(std::uint64_t h) { return h & kTagMask; }
+  std::size_t homeOf(std::uint64_t tag) const { return (tag >> 32) & mask; }
+
+  // Where the probe for `h` stopped: the accepted item's position, or -1
+  // and the empty slot where it would go.
+  struct probe {
+    std::int64_t pos;
+    std::size_t slot;
+  };
+
+  template <class Same>
+  probe lookUp(std::uint64_t h, Same same) const {
+    const std::uint64_t tag = tagOf(h);
+    std::size_t i = homeOf(tag);
+    while (slots[i] != 0) {
+      const std::uint64_t slot = slots[i];
+      if ((slot & kTagMask) == tag) {
+        const auto pos = static_cast<std::uint32_t>(slot) - 1;
+        if (same(pos)) return {pos, i};
+      }
+      i = (i + 1) & mask;
+    }
+    return {-1, i};
+  }
+
+  void rebuildFor(std::size_t count) {
+    std::size_t size = 16;
+    while (size < count * 2 + 2) size *= 2;
+    slots.assign(size, 0);
+    mask = size - 1;
+  }
+
+  void grow() {
+    std::vector<std::uint64_t> old;
+    old.swap(slots);
+    rebuildFor(old.size());
+    for (std::uint64_t slot : old) {
+      if (slot == 0) continue;
+      std::size_t i = homeOf(slot & kTagMask);
+      while (slots[i] != 0) i = (i + 1) & mask;
+      slots[i] = slot;
+    }
+  }
+
+  std::vector<std::uint64_t> slots;
+  std::size_t mask = 0;
+  std::size_t used = 0;
+};
+
+}  // namespace hash
+
+#endif  // RELEASEDIFF_INTERNAL_HASH_SLOT_INDEX_H_

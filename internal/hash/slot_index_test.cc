@@ -1,0 +1,71 @@
+#include "internal/hash/slot_index.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "internal/hash/hash.h"
+
+namespace hash {
+namespace {
+
+// The caller's side of the index: items in an array, found by value.
+struct table {
+  std::vector<std::uint64_t> items;
+  SlotIndex index;
+
+  // `h` is the hash the index files the item under.
+  std::uint32_t idOf(std::uint64_t item, std::uint64_t h) {
+    const auto pos = static_cast<std::uint32_t>(items.size());
+    const std::uint32_t found = index.FindOrInsert(
+        h, pos, [&](std::uint32_t p) { return items[p] == item; });
+    if (found == pos) items.push_back(item);
+    return found;
+  }
+
+  std::int64_t find(std::uint64_t item, std::uint64_t h) const {
+    return index.Find(h, [&](std::uint32_t p) { return items[p] == item; });
+  }
+};
+
+// Hash functions the index must cope with: a good one, one that leaves the
+// upper half (tag and home slot) the same for every item, and one that
+// gives every item the same hash.
+struct hashCase {
+  const char* name;
+  std::uint64_t (*of)(std::uint64_t);
+};
+const hashCase kHashes[] = {
+    {"spread", [](std::uint64_t v) { return HashWord(v); }},
+    {"low half only", [](std::uint64_t v) { return v; }},
+    {"constant", [](std::uint64_t) { return std::uint64_t{0}; }},
+};
+
+TEST(SlotIndexTest, EachItemKeepsItsPositionThroughGrowth) {
+  for (const hashCase& hc : kHashes) {
+    const std::uint64_t count = hc.of(1) == hc.of(2) ? 300 : 20000;
+    table t;  // expects nothing, so it grows many times
+    for (std::uint64_t v = 0; v < count; ++v) {
+      ASSERT_EQ(t.idOf(v * 7, hc.of(v * 7)), v) << hc.name;
+    }
+    for (std::uint64_t v = 0; v < count; ++v) {
+      ASSERT_EQ(t.idOf(v * 7, hc.of(v * 7)), v) << hc.name << " again";
+      ASSERT_EQ(t.find(v * 7, hc.of(v * 7)), static_cast<std::int64_t>(v))
+          << hc.name;
+    }
+    EXPECT_EQ(t.items.size(), count) << hc.name;
+    EXPECT_EQ(t.find(3, hc.of(3)), -1) << hc.name;
+    EXPECT_EQ(t.find(count * 7, hc.of(count * 7)), -1) << hc.name;
+  }
+}
+
+TEST(SlotIndexTest, EmptyIndexFindsNothing) {
+  const SlotIndex index;
+  EXPECT_EQ(index.Find(0, [](std::uint32_t) { return true; }), -1);
+  EXPECT_EQ(index.Find(~0ULL, [](std::uint32_t) { return true; }), -1);
+}
+
+}  // namespace
+}  // namespace hash

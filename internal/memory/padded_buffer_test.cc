@@ -1,0 +1,89 @@
+#include "internal/memory/padded_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace memory {
+namespace {
+
+// The kPadding bytes after the data, which a scanner may read.
+std::string paddingOf(const PaddedBuffer& b) {
+  return std::string(b.Data() + b.Size(), PaddedBuffer::kPadding);
+}
+
+const std::string kZeros(PaddedBuffer::kPadding, '\0');
+
+TEST(PaddedBufferTest, CopyHoldsTheDataAndZerosAfterIt) {
+  for (const std::size_t n : {0, 1, 15, 16, 63, 64, 65, 1000}) {
+    std::string data(n, 'x');
+    if (n > 0) data.back() = 'y';
+    const PaddedBuffer b(data);
+    EXPECT_EQ(b.Size(), n);
+    EXPECT_EQ(b.View(), data);
+    EXPECT_EQ(paddingOf(b), kZeros) << n;
+  }
+}
+
+TEST(PaddedBufferTest, ResizeKeepsTheDataBelowAndZerosAfterTheNewEnd) {
+  PaddedBuffer b("abc");
+  b.Resize(200);
+  EXPECT_EQ(b.View().substr(0, 3), "abc");
+  EXPECT_EQ(paddingOf(b), kZeros);
+  std::memset(b.Data(), 'z', b.Size());
+  // Shrinking turns former data into padding, which must read as zero.
+  b.Resize(10);
+  EXPECT_EQ(b.View(), std::string(10, 'z'));
+  EXPECT_EQ(paddingOf(b), kZeros);
+  b.Resize(0);
+  EXPECT_EQ(paddingOf(b), kZeros);
+}
+
+// A buffer reused for one file after another must not allocate again while
+// the files fit.
+TEST(PaddedBufferTest, ResizeWithinTheReservedRoomKeepsTheAllocation) {
+  PaddedBuffer b;
+  b.Reserve(4096);
+  const char* const data = b.Data();
+  for (const std::size_t n : {4096, 1, 0, 2000, 4096}) {
+    b.Resize(n);
+    EXPECT_EQ(b.Data(), data) << n;
+    EXPECT_EQ(paddingOf(b), kZeros) << n;
+  }
+  b.Reserve(10);  // never shrinks
+  b.Resize(4096);
+  EXPECT_EQ(b.Data(), data);
+}
+
+TEST(PaddedBufferTest, ReserveKeepsTheData) {
+  PaddedBuffer b("0123456789");
+  b.Reserve(1 << 16);
+  EXPECT_EQ(b.View(), "0123456789");
+  EXPECT_EQ(paddingOf(b), kZeros);
+}
+
+TEST(PaddedBufferTest, EmptyAndMovedFromBuffersStillShowPadding) {
+  const PaddedBuffer empty;
+  EXPECT_EQ(empty.Size(), 0u);
+  EXPECT_EQ(paddingOf(empty), kZeros);
+
+  PaddedBuffer from("moved data");
+  const char* const data = from.Data();
+  PaddedBuffer to(std::move(from));
+  EXPECT_EQ(to.Data(), data);  // the bytes themselves do not move
+  EXPECT_EQ(to.View(), "moved data");
+  EXPECT_EQ(from.Size(), 0u);
+  EXPECT_EQ(paddingOf(from), kZeros);
+
+  PaddedBuffer assigned("old");
+  assigned = std::move(to);
+  EXPECT_EQ(assigned.View(), "moved data");
+  EXPECT_EQ(paddingOf(assigned), kZeros);
+  EXPECT_EQ(to.Size(), 0u);
+  EXPECT_EQ(paddingOf(to), kZeros);
+}
+
+}  // namespace
+}  // namespace memory
