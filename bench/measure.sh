@@ -23,7 +23,7 @@ median() {
 timefile=$(mktemp)
 trap 'rm -f "$timefile"' EXIT
 
-declare -A failed med med_user med_sys med_faults rss_mb
+declare -A failed med spread med_user med_sys med_faults rss_mb
 
 # Forgets the runs of the given labels.
 reset_runs() {
@@ -62,8 +62,9 @@ values() {
   eval "printf '%s\\n' \"\${$1_$2[@]}\""
 }
 
-# Sets med, med_user, med_sys, med_faults (medians) and rss_mb (the worst
-# run) of each label; na where a label has no runs.
+# Sets med, med_user, med_sys, med_faults (medians), spread (of the wall
+# times, max - min over the median, in percent) and rss_mb (the worst run)
+# of each label; na where a label has no runs.
 summarise() {
   local label n
   for label in "$@"; do
@@ -74,6 +75,9 @@ summarise() {
       continue
     fi
     med[$label]=$(values wall "$label" | median)
+    spread[$label]=$(values wall "$label" | awk -v m="${med[$label]}" '
+      NR == 1 || $1 < lo { lo = $1 } NR == 1 || $1 > hi { hi = $1 }
+      END { printf "%.0f", (m > 0) ? (hi - lo) / m * 100 : 0 }')
     med_user[$label]=$(values user "$label" | median)
     med_sys[$label]=$(values sys "$label" | median)
     med_faults[$label]=$(values faults "$label" | median)
@@ -82,13 +86,15 @@ summarise() {
   done
 }
 
-# The median wall time of label $1 over that of label $2.
+# The wall time of label $1 over that of label $2: the median of the
+# ratios of runs made one after the other, which a drift in the machine's
+# speed moves less than it moves either median.
 ratio() {
   if [ "${med[$2]:-na}" = na ] || [ "${med[$1]:-na}" = na ]; then
     echo na
   else
-    awk -v a="${med[$1]}" -v f="${med[$2]}" \
-      'BEGIN { if (f > 0) printf "%.2f", a / f; else print "na" }'
+    paste <(values wall "$1") <(values wall "$2") |
+      awk '$2 > 0 { print $1 / $2 }' | median | awk '{ printf "%.2f", $1 }'
   fi
 }
 
@@ -99,13 +105,13 @@ print_table() {
   local bytes=$1 base=$2 label name
   shift 2
   eval "name=\${NAME_OF_$base:-$base}"
-  printf '%-16s %8s %8s %8s %8s %8s %9s %12s\n' run wall_s MB/s "x_$name" \
-    user_s sys_s faults peak_rss_MB
+  printf '%-16s %8s %7s %8s %8s %8s %8s %9s %12s\n' run wall_s spread \
+    MB/s "x_$name" user_s sys_s faults peak_rss_MB
   for label in "$@"; do
     [ "${med[$label]}" != na ] || continue
     eval "name=\${NAME_OF_$label:-$label}"
-    printf '%-16s %8.3f %8.1f %8s %8.2f %8.2f %9.0f %12s\n' "$name" \
-      "${med[$label]}" \
+    printf '%-16s %8.3f %6s%% %8.1f %8s %8.2f %8.2f %9.0f %12s\n' "$name" \
+      "${med[$label]}" "${spread[$label]}" \
       "$(awk -v b="$bytes" -v t="${med[$label]}" 'BEGIN { if (t > 0) printf "%.1f", b / 1e6 / t; else print 0 }')" \
       "$(ratio "$label" "$base")" "${med_user[$label]}" \
       "${med_sys[$label]}" "${med_faults[$label]}" "${rss_mb[$label]}"
