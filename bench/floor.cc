@@ -13,11 +13,9 @@
 // of its size into one reused buffer, parsed by one reused parser.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -79,8 +77,7 @@ std::string NewestMonth(const std::string& root) {
 // One file's bytes with the padding the parser may read past their end,
 // kept from file to file so that memory is touched fresh only when a file
 // is larger than all before it. Page-aligned, since the kernel copies file
-// data into an aligned buffer much faster; large buffers ask for huge
-// pages, which take one fault where small pages take 512.
+// data into an aligned buffer much faster.
 struct PaddedBuffer {
   char* data = nullptr;
   size_t capacity = 0;  // bytes before the padding
@@ -96,13 +93,11 @@ struct PaddedBuffer {
     std::free(data);
     data = nullptr;
     capacity = 0;
-    constexpr size_t kPage = 4096, kHugePage = 2 << 20;
-    const size_t align = size >= kHugePage ? kHugePage : kPage;
+    constexpr size_t kPage = 4096;
     const size_t bytes =
-        (size + simdjson::SIMDJSON_PADDING + align - 1) / align * align;
+        (size + simdjson::SIMDJSON_PADDING + kPage - 1) / kPage * kPage;
     void* p = nullptr;
-    if (posix_memalign(&p, align, bytes) != 0) return nullptr;
-    if (align == kHugePage) madvise(p, bytes, MADV_HUGEPAGE);
+    if (posix_memalign(&p, kPage, bytes) != 0) return nullptr;
     data = static_cast<char*>(p);
     capacity = bytes - simdjson::SIMDJSON_PADDING;
     return data;
@@ -141,13 +136,11 @@ int64_t ReadFile(int dir, const char* name, PaddedBuffer& buf) {
 
 bool ParseWhole(simdjson::dom::parser& parser, const char* text, size_t len,
                 Counts& counts) {
-  // A parser grown in place holds its old buffers and its new ones at once,
-  // and grown for each larger file it touches fresh memory each time: let
-  // go of the old first, and grow to twice the size.
+  // A parser grown in place holds its old buffers and its new ones at
+  // once: let go of the old first.
   if (len > parser.capacity()) {
-    const size_t grown = std::max(len, 2 * parser.capacity());
     parser = simdjson::dom::parser();
-    if (parser.allocate(grown) != simdjson::SUCCESS) return false;
+    if (parser.allocate(len) != simdjson::SUCCESS) return false;
   }
   simdjson::dom::element doc;
   if (parser.parse(text, len, false).get(doc)) return false;
