@@ -136,12 +136,6 @@ int64_t ReadFile(int dir, const char* name, PaddedBuffer& buf) {
 
 bool ParseWhole(simdjson::dom::parser& parser, const char* text, size_t len,
                 Counts& counts) {
-  // A parser grown in place holds its old buffers and its new ones at
-  // once: let go of the old first.
-  if (len > parser.capacity()) {
-    parser = simdjson::dom::parser();
-    if (parser.allocate(len) != simdjson::SUCCESS) return false;
-  }
   simdjson::dom::element doc;
   if (parser.parse(text, len, false).get(doc)) return false;
   simdjson::dom::object top;
