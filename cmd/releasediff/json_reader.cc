@@ -41,7 +41,8 @@ static_assert(memory::PaddedBuffer::kPadding >= kEscapeLookahead);
 static_assert(memory::PaddedBuffer::kPadding >= kLiteralLookahead);
 
 struct readState {
-  cacheEntry& entry;
+  std::forward_list<std::string>& grown;
+  const releaseSink& sink;
   // Decoded keys that did not fit in place; reused from key to key.
   std::string scratch;
   // Closing bytes of the containers open inside a skipped value.
@@ -625,8 +626,7 @@ char* readRelease(char* p, cacheRelease& release, readState& state) {
     if (field == kUnknown) {
       p = skipValue(p, kReleaseLevel, state);
     } else if (*p == '"') {
-      p = readString(p + 1, release.*kFieldMembers[field], state,
-                     &state.entry.Decoded);
+      p = readString(p + 1, release.*kFieldMembers[field], state, &state.grown);
     } else if (startsWith(p, "null")) {
       p += 4;  // leaves the field as it is
     } else {
@@ -641,17 +641,14 @@ char* readRelease(char* p, cacheRelease& release, readState& state) {
 
 // Reads the value of a top-level "releases" key at `p`. A later "releases"
 // key replaces what an earlier one gave.
-char* readReleases(char* p, const char* end, readState& state) {
-  std::vector<cacheRelease>& releases = state.entry.Releases;
-  releases.clear();
+char* readReleases(char* p, readState& state) {
+  state.sink.Restart(state.sink.Context);
   if (startsWith(p, "null")) return p + 4;
   if (*p != '[') return rejectValue(p, decodeFailure::kReleasesKind, state);
-  // A compact release object takes a few hundred bytes.
-  releases.reserve(static_cast<std::size_t>(end - p) / 256 + 1);
   p = skipSpace(p + 1);
   if (*p == ']') return p + 1;
   for (;;) {  // Hot: release elements.
-    cacheRelease& release = releases.emplace_back();
+    cacheRelease release;
     if (*p == '{') {
       p = readRelease(p + 1, release, state);
       if (p == nullptr) return nullptr;
@@ -660,6 +657,7 @@ char* readReleases(char* p, const char* end, readState& state) {
     } else {
       return rejectValue(p, decodeFailure::kReleaseKind, state);
     }
+    state.sink.Take(state.sink.Context, release);
     bool closed = false;
     p = nextItem(p, ']', closed, state);
     if (closed || p == nullptr) return p;
@@ -667,14 +665,14 @@ char* readReleases(char* p, const char* end, readState& state) {
 }
 
 // Reads the members of the top-level object; `p` is after its '{'.
-char* readTopObject(char* p, const char* end, readState& state) {
+char* readTopObject(char* p, readState& state) {
   p = skipSpace(p);
   if (*p == '}') return p + 1;
   for (;;) {
     std::string_view key;
     p = readMemberName(p, key, state);
     if (p == nullptr) return nullptr;
-    p = isReleasesKey(key) ? readReleases(p, end, state)
+    p = isReleasesKey(key) ? readReleases(p, state)
                            : skipValue(p, kTopLevel, state);
     if (p == nullptr) return nullptr;
     bool closed = false;
@@ -698,7 +696,7 @@ char* readTopObject(char* p, const char* end, readState& state) {
 char* readDocument(char* begin, const char* end, readState& state) {
   char* p = skipSpace(begin);
   if (*p == '{') {
-    p = readTopObject(p + 1, end, state);
+    p = readTopObject(p + 1, state);
     if (p == nullptr) return nullptr;
   } else if (startsWith(p, "null")) {
     p += 4;
@@ -710,7 +708,7 @@ char* readDocument(char* begin, const char* end, readState& state) {
   return after;
 }
 
-decodeResult rejected(const readState& state, const char* begin,
+decodeStatus rejected(const readState& state, const char* begin,
                       const char* end) {
   assert(state.failedAt != nullptr);
   decodeFailure why = state.failure;
@@ -719,19 +717,39 @@ decodeResult rejected(const readState& state, const char* begin,
   if (why == decodeFailure::kSyntax && state.failedAt == end) {
     why = decodeFailure::kTruncated;
   }
-  return {std::nullopt, why, static_cast<std::size_t>(state.failedAt - begin)};
+  return {why, static_cast<std::size_t>(state.failedAt - begin)};
+}
+
+void restartEntry(void* entry) {
+  static_cast<cacheEntry*>(entry)->Releases.clear();
+}
+
+void addToEntry(void* entry, const cacheRelease& release) {
+  static_cast<cacheEntry*>(entry)->Releases.push_back(release);
 }
 
 }  // namespace
 
+decodeStatus decodeReleases(memory::PaddedBuffer& bytes,
+                            std::forward_list<std::string>& grown,
+                            const releaseSink& sink) {
+  char* const begin = bytes.Data();
+  const char* const end = begin + bytes.Size();
+  readState state{grown, sink, {}, {}};
+  if (readDocument(begin, end, state) == nullptr) {
+    return rejected(state, begin, end);
+  }
+  return {};
+}
+
 decodeResult decodeCacheFile(memory::PaddedBuffer file) {
   cacheEntry entry;
   entry.Bytes = std::move(file);
-  char* const begin = entry.Bytes.Data();
-  const char* const end = begin + entry.Bytes.Size();
-  readState state{entry, {}, {}};
-  if (readDocument(begin, end, state) == nullptr) {
-    return rejected(state, begin, end);
+  const releaseSink toEntry{&entry, restartEntry, addToEntry};
+  const decodeStatus status =
+      decodeReleases(entry.Bytes, entry.Decoded, toEntry);
+  if (status.Failure != decodeFailure::kNone) {
+    return {std::nullopt, status.Failure, status.Offset};
   }
   return {std::move(entry), decodeFailure::kNone, 0};
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <forward_list>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -364,6 +365,47 @@ TEST(DecodeCacheTest, DuplicateKeys) {
       rejected(R"({"releases":[{"name":"a","NAME":1}]})", kFieldKind, "1}]}"),
       rejected(R"({"releases":[],"releases":5})", kReleasesKind, "5}"),
   });
+}
+
+// What a sink sees: "R" for a restart, "+name" for each release taken.
+std::string sinkEvents(const std::string& json, decodeFailure& failure) {
+  std::string events;
+  const releaseSink sink{
+      &events,
+      [](void* e) { *static_cast<std::string*>(e) += "R"; },
+      [](void* e, const cacheRelease& r) {
+        *static_cast<std::string*>(e) += "+" + std::string(r.Name);
+      },
+  };
+  memory::PaddedBuffer bytes(json);
+  std::forward_list<std::string> grown;
+  failure = decodeReleases(bytes, grown, sink).Failure;
+  return events;
+}
+
+// The comparison takes releases as they come, so it relies on a restart
+// before every "releases" value and on receiving only whole releases.
+TEST(DecodeReleasesTest, RestartsBeforeEachReleasesValueAndTakesWholeOnes) {
+  struct sinkCase {
+    std::string json;
+    std::string events;
+    decodeFailure failure;
+  };
+  const sinkCase cases[] = {
+      {R"({"releases":[{"name":"a"},null,{}]})", "R+a++", kNone},
+      {R"({"releases":[{"name":"a"}],"Releases":[{"name":"b"}]})", "R+aR+b",
+       kNone},
+      {R"({"releases":[{"name":"a"}],"releases":null})", "R+aR", kNone},
+      {R"({"other":[{"name":"a"}]})", "", kNone},
+      {R"({"releases":[{"name":"a"},{"name":"b")", "R+a", kTruncated},
+      {R"({"releases":[{"name":"a"},{"name":"b","os":1}]})", "R+a", kFieldKind},
+      {R"({"releases":[{"name":"a"}]} x)", "R+a", kTrailingText},
+  };
+  for (const sinkCase& c : cases) {
+    decodeFailure failure = kNone;
+    EXPECT_EQ(sinkEvents(c.json, failure), c.events) << c.json;
+    EXPECT_EQ(failure, c.failure) << c.json;
+  }
 }
 
 TEST(DecodeCacheTest, CaseFoldedKeys) {
