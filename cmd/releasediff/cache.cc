@@ -62,6 +62,19 @@ cacheLoad loadCacheWithReason(const std::string& dir, const std::string& pkg) {
   return load;
 }
 
+bool streamCache(const std::string& dir, const std::string& pkg,
+                 cacheText& text, const releaseSink& sink) {
+  text.Grown.clear();
+  if (dir.empty()) return false;
+  std::string name = pkg;
+  name += kCacheSuffix;
+  fileRead file = readRegularFile(joinPath(dir, name));
+  if (file.Failure != fileFailure::kNone) return false;
+  text.Bytes = std::move(file.Bytes);
+  return decodeReleases(text.Bytes, text.Grown, sink).Failure ==
+         decodeFailure::kNone;
+}
+
 std::optional<cacheEntry> loadCache(const std::string& dir,
                                     const std::string& pkg) {
   return std::move(loadCacheWithReason(dir, pkg).Entry);

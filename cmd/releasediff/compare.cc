@@ -68,19 +68,29 @@ struct versionTable {
 
 // The distinct effective names of one package, shared by both sides, each
 // hashed once and judged noise once however often the two files list it.
+// A name also says where LIVE lists it, so that a Go asset finds its LIVE
+// match through the name it has just looked up: most names stand under one
+// version only, and the few listed under several (checksum files, install
+// scripts) are matched through `underMany`.
 struct nameTable {
   struct name {
     std::string_view text;
-    bool noise;
+    std::uint32_t lastLive = 0;  // 1 + the last LIVE asset of the name, or 0
+    std::uint32_t lastLiveVersion = 0;
+    bool noise = false;
+    bool liveUnderMany = false;  // LIVE lists it under two versions or more
   };
   std::vector<name> names;
   hash::SlotIndex index;
 
-  // Most names of one side recur on the other, so the distinct names of a
-  // package are about as many as one side's assets.
-  explicit nameTable(std::size_t expected) : index(expected) {
-    names.reserve(expected);
-  }
+  // Each (version, name) of the names LIVE lists under several versions,
+  // to the last LIVE asset listed under it.
+  struct keyed {
+    std::uint64_t key;
+    std::uint32_t asset;
+  };
+  std::vector<keyed> underMany;
+  hash::SlotIndex underManyIndex;
 
   // `h` is HashBytes(text).
   template <class Filter>
@@ -89,26 +99,91 @@ struct nameTable {
     const std::uint32_t found = index.FindOrInsert(h, id, [&](std::uint32_t p) {
       return text::SameBytes(names[p].text, text);
     });
-    if (found == id) names.push_back({text, !filter(text)});
+    if (found == id) names.push_back({text, 0, 0, !filter(text), false});
     return found;
   }
 
   bool noise(std::uint32_t id) const { return names[id].noise; }
+
+  static std::uint64_t keyOf(std::uint32_t versionId, std::uint32_t nameId) {
+    return static_cast<std::uint64_t>(versionId) << 32 | nameId;
+  }
+
+  // A later LIVE asset of the same key replaces the earlier one.
+  void setUnderMany(std::uint64_t key, std::uint32_t asset) {
+    const auto pos = static_cast<std::uint32_t>(underMany.size());
+    const std::uint32_t found = underManyIndex.FindOrInsert(
+        hash::HashWord(key), pos,
+        [&](std::uint32_t p) { return underMany[p].key == key; });
+    if (found == pos) {
+      underMany.push_back({key, asset});
+    } else {
+      underMany[found].asset = asset;
+    }
+  }
+
+  void addLive(std::uint32_t nameId, std::uint32_t versionId,
+               std::uint32_t asset) {
+    name& n = names[nameId];
+    if (n.lastLive != 0 && n.lastLiveVersion != versionId && !n.liveUnderMany) {
+      n.liveUnderMany = true;
+      setUnderMany(keyOf(n.lastLiveVersion, nameId), n.lastLive - 1);
+    }
+    if (n.liveUnderMany) setUnderMany(keyOf(versionId, nameId), asset);
+    n.lastLive = asset + 1;
+    n.lastLiveVersion = versionId;
+  }
+
+  // The last LIVE asset listed under (versionId, nameId), or -1.
+  std::int64_t findLive(std::uint32_t nameId, std::uint32_t versionId) const {
+    const name& n = names[nameId];
+    if (n.lastLive == 0) return -1;
+    if (n.lastLiveVersion == versionId) return n.lastLive - 1;
+    if (!n.liveUnderMany) return -1;
+    const std::uint64_t key = keyOf(versionId, nameId);
+    const std::int64_t found = underManyIndex.Find(
+        hash::HashWord(key),
+        [&](std::uint32_t p) { return underMany[p].key == key; });
+    if (found < 0) return -1;
+    return underMany[static_cast<std::size_t>(found)].asset;
+  }
 };
 
-// One asset of one side as the comparison sees it.
+// One asset of one side as the scopes see it.
 struct assetRef {
   std::uint32_t nameId;
   std::uint32_t versionId;
 };
 
-// What collectVersionFiles gathers from one file: every asset with its
-// identity, and the sorted ids of the versions that list a non-noise asset.
-// The per-version name sets are held implicitly: the names of version v are
+// What one file gives: every asset with its identity, and the ids of the
+// versions that list a non-noise asset (sorted once the file is read). The
+// per-version name sets are held implicitly: the names of version v are
 // those of the non-noise assets whose versionId is v.
 struct sideFiles {
   std::vector<assetRef> assets;
   std::vector<std::uint32_t> versions;
+  std::vector<bool> listed;  // by version id
+  // Neighbouring assets mostly share their version text.
+  std::string_view lastRaw;
+  std::uint32_t lastId = 0;
+  bool haveLast = false;
+
+  std::uint32_t versionIdOf(std::string_view raw, versionTable& table) {
+    if (!haveLast || !text::SameBytes(raw, lastRaw)) {
+      lastId = table.idOfRaw(raw);
+      lastRaw = raw;
+      haveLast = true;
+    }
+    return lastId;
+  }
+
+  void list(std::uint32_t versionId, std::size_t versionCount) {
+    if (listed.size() <= versionId) listed.resize(versionCount);
+    if (!listed[versionId]) {
+      listed[versionId] = true;
+      versions.push_back(versionId);
+    }
+  }
 };
 
 // Ascending version order, ties between texts that compare equal broken
@@ -120,53 +195,6 @@ void sortVersions(std::vector<std::uint32_t>& ids, versionTable& table) {
         lexver::Compare(*table.versions[a].parsed, *table.versions[b].parsed);
     return c != 0 ? c < 0 : table.text(a) < table.text(b);
   });
-}
-
-template <class Filter>
-sideFiles collectVersionFiles(const cacheEntry& ce, Filter filter,
-                              versionTable& versions, nameTable& names) {
-  const std::size_t n = ce.Releases.size();
-  sideFiles side;
-  side.assets.reserve(n);
-  // The names and their hashes first, so that the table slot of a name can
-  // be fetched from memory a few assets before it is needed.
-  std::vector<std::string_view> assetNames(n);
-  std::vector<std::uint64_t> nameHashes(n);
-  constexpr std::size_t kAhead = 16;
-  for (std::size_t i = 0; i < n; ++i) {
-    // The file was decoded a while ago: fetch the bytes of names ahead.
-    if (i + kAhead < n) __builtin_prefetch(ce.Releases[i + kAhead].Name.data());
-    const cacheRelease& r = ce.Releases[i];
-    assetNames[i] = effectiveName(r.Name, r.Filename, r.Download);
-    nameHashes[i] = HashBytes(assetNames[i]);
-  }
-  std::vector<bool> listed;
-  std::string_view lastRaw;
-  std::uint32_t lastId = 0;
-  bool haveLast = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    const cacheRelease& r = ce.Releases[i];
-    if (i + kAhead < n) names.index.Prefetch(nameHashes[i + kAhead]);
-    assetRef a;
-    a.nameId = names.idOf(assetNames[i], nameHashes[i], filter);
-    // Neighbouring assets mostly share their version text.
-    if (!haveLast || !text::SameBytes(r.Version, lastRaw)) {
-      lastId = versions.idOfRaw(r.Version);
-      lastRaw = r.Version;
-      haveLast = true;
-    }
-    a.versionId = lastId;
-    if (!names.noise(a.nameId)) {
-      if (listed.size() <= a.versionId) listed.resize(versions.versions.size());
-      if (!listed[a.versionId]) {
-        listed[a.versionId] = true;
-        side.versions.push_back(a.versionId);
-      }
-    }
-    side.assets.push_back(a);
-  }
-  sortVersions(side.versions, versions);
-  return side;
 }
 
 bool notNoise(std::string_view name) { return !isLiveNoise(name); }
@@ -228,9 +256,14 @@ struct fieldVerdicts {
   lastVerdict os, arch, ext;
 };
 
+// The compared fields of a LIVE asset, kept for the Go assets matching it.
+struct comparedValues {
+  std::string_view os, arch, libc, ext, channel;
+};
+
 // Appends the disagreements of a matched pair to the buckets of their
 // fields, which stand in the order FieldDiffs is sorted by.
-void judgeFields(const cacheRelease& l, const cacheRelease& g,
+void judgeFields(const comparedValues& l, const cacheRelease& g,
                  std::string_view name, fieldVerdicts& verdicts,
                  std::vector<fieldDiff> (&bySortRank)[kFieldCount]) {
   auto add = [&](comparedField field, std::string_view lv,
@@ -239,73 +272,95 @@ void judgeFields(const cacheRelease& l, const cacheRelease& g,
         fieldDiff{std::string(name), field, std::string(lv), std::string(gv),
                   !lv.empty() && !gv.empty()});
   };
-  if (!verdicts.os.judge(l.OS, g.OS, equivOS)) {
-    add(comparedField::os, l.OS, g.OS);
+  if (!verdicts.os.judge(l.os, g.OS, equivOS)) {
+    add(comparedField::os, l.os, g.OS);
   }
-  if (!verdicts.arch.judge(l.Arch, g.Arch, equivArch)) {
-    add(comparedField::arch, l.Arch, g.Arch);
+  if (!verdicts.arch.judge(l.arch, g.Arch, equivArch)) {
+    add(comparedField::arch, l.arch, g.Arch);
   }
-  if (!text::SameBytes(l.Libc, g.Libc)) {
-    add(comparedField::libc, l.Libc, g.Libc);
+  if (!text::SameBytes(l.libc, g.Libc)) {
+    add(comparedField::libc, l.libc, g.Libc);
   }
-  if (!verdicts.ext.judge(l.Ext, g.Ext, equivExt)) {
-    add(comparedField::ext, l.Ext, g.Ext);
+  if (!verdicts.ext.judge(l.ext, g.Ext, equivExt)) {
+    add(comparedField::ext, l.ext, g.Ext);
   }
-  if (!text::SameBytes(l.Channel, g.Channel)) {
-    add(comparedField::channel, l.Channel, g.Channel);
+  if (!text::SameBytes(l.channel, g.Channel)) {
+    add(comparedField::channel, l.channel, g.Channel);
   }
 }
 
-// The identity under which a LIVE asset is matched with a Go asset: its
-// normalised version and its effective name. Both sides share the two
-// tables, so the pair of ids says the same as the pair of texts, and it
-// fits one integer.
-using assetKey = std::uint64_t;
-
-assetKey assetKeyOf(const assetRef& a) {
-  return static_cast<assetKey>(a.versionId) << 32 | a.nameId;
-}
-
-std::vector<fieldDiff> compareFields(const cacheEntry& live,
-                                     const sideFiles& liveSide,
-                                     const cacheEntry& goCache,
-                                     const sideFiles& goSide,
-                                     const nameTable& names) {
-  // liveByKey: each key to the last LIVE asset listed under it.
-  struct keyed {
-    assetKey key;
-    std::uint32_t asset;
-  };
-  const std::size_t n = liveSide.assets.size();
-  std::vector<keyed> keys;
-  keys.reserve(n);
-  hash::SlotIndex liveByKey(n);
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const assetKey key = assetKeyOf(liveSide.assets[i]);
-    const auto pos = static_cast<std::uint32_t>(keys.size());
-    const std::uint32_t found = liveByKey.FindOrInsert(
-        hash::HashWord(key), pos,
-        [&](std::uint32_t p) { return keys[p].key == key; });
-    if (found == pos) {
-      keys.push_back({key, i});
-    } else {
-      keys[found].asset = i;  // a later LIVE entry replaces the earlier one
-    }
-  }
-
-  std::vector<fieldDiff> bySortRank[kFieldCount];
+// Everything one package's comparison builds while its two files are read.
+// The LIVE file is read whole first; each Go asset is then matched and its
+// fields judged as soon as it is read.
+struct packageState {
+  versionTable versions;
+  nameTable names;
+  sideFiles live, go;
+  std::vector<comparedValues> liveValues;  // by LIVE asset
   fieldVerdicts verdicts;
-  for (std::size_t j = 0; j < goSide.assets.size(); ++j) {
-    const assetKey key = assetKeyOf(goSide.assets[j]);
-    const std::int64_t found =
-        liveByKey.Find(hash::HashWord(key),
-                       [&](std::uint32_t p) { return keys[p].key == key; });
-    if (found < 0) continue;
-    judgeFields(live.Releases[keys[found].asset], goCache.Releases[j],
-                names.names[goSide.assets[j].nameId].text, verdicts,
-                bySortRank);
-  }
+  std::vector<fieldDiff> bySortRank[kFieldCount];
+};
 
+// One asset's effective name and its ids.
+struct takenAsset {
+  std::string_view name;
+  assetRef ref;
+};
+
+takenAsset takeAsset(const cacheRelease& r, sideFiles& side, packageState& s) {
+  const std::string_view name = effectiveName(r.Name, r.Filename, r.Download);
+  assetRef a;
+  a.nameId = s.names.idOf(name, HashBytes(name), notNoise);
+  a.versionId = side.versionIdOf(r.Version, s.versions);
+  if (!s.names.noise(a.nameId)) {
+    side.list(a.versionId, s.versions.versions.size());
+  }
+  side.assets.push_back(a);
+  return {name, a};
+}
+
+void takeLive(void* state, const cacheRelease& r) {
+  packageState& s = *static_cast<packageState*>(state);
+  const auto asset = static_cast<std::uint32_t>(s.live.assets.size());
+  const takenAsset a = takeAsset(r, s.live, s);
+  s.names.addLive(a.ref.nameId, a.ref.versionId, asset);
+  s.liveValues.push_back({r.OS, r.Arch, r.Libc, r.Ext, r.Channel});
+}
+
+void takeGo(void* state, const cacheRelease& r) {
+  packageState& s = *static_cast<packageState*>(state);
+  const takenAsset a = takeAsset(r, s.go, s);
+  const std::int64_t l = s.names.findLive(a.ref.nameId, a.ref.versionId);
+  if (l >= 0) {
+    judgeFields(s.liveValues[static_cast<std::size_t>(l)], r, a.name,
+                s.verdicts, s.bySortRank);
+  }
+}
+
+// LIVE is read first, so voiding its releases voids everything.
+void restartLive(void* state) {
+  packageState& s = *static_cast<packageState*>(state);
+  const versionNormalizer normVersion = s.versions.normVersion;
+  s = packageState();
+  s.versions.normVersion = normVersion;
+}
+
+// Names and versions that only void Go releases added stay in the tables:
+// no asset refers to them, so they take part in nothing.
+void restartGo(void* state) {
+  packageState& s = *static_cast<packageState*>(state);
+  s.go = sideFiles();
+  for (auto& bucket : s.bySortRank) bucket.clear();
+}
+
+const releaseSink liveSink(packageState& s) {
+  return {&s, restartLive, takeLive};
+}
+
+const releaseSink goSink(packageState& s) { return {&s, restartGo, takeGo}; }
+
+std::vector<fieldDiff> sortedFieldDiffs(
+    std::vector<fieldDiff> (&bySortRank)[kFieldCount]) {
   std::vector<fieldDiff> out;
   std::size_t total = 0;
   for (const auto& bucket : bySortRank) total += bucket.size();
@@ -370,52 +425,41 @@ std::pair<std::string_view, std::string_view> versionWindow(
   return {versions.front(), versions.back()};
 }
 
-packageDiff compare(const std::string& livePath, const std::string& goPath,
-                    const std::string& pkg, versionScope scope) {
-  const std::optional<cacheEntry> live = loadCache(livePath, pkg);
-  const std::optional<cacheEntry> goCache = loadCache(goPath, pkg);
-  return compareEntries(pkg, live, goCache, scope);
-}
+namespace {
 
-packageDiff compareEntries(const std::string& pkg,
-                           const std::optional<cacheEntry>& live,
-                           const std::optional<cacheEntry>& goCache,
-                           versionScope scope) {
+// The comparison once both files are read (or found absent).
+packageDiff finish(const std::string& pkg, bool livePresent, bool goPresent,
+                   packageState& s, versionScope scope) {
   packageDiff d;
   d.Name = pkg;
-  d.LiveMissing = !live;
-  d.GoMissing = !goCache;
-  if (!live && !goCache) return d;
-
-  versionTable table;
-  table.normVersion = normalizeVersionFunc(pkg);
-  nameTable names((live ? live->Releases.size() : 0) +
-                  (goCache ? goCache->Releases.size() / 4 : 0));
-  sideFiles liveSide, goSide;
-  if (live) {
-    liveSide = collectVersionFiles(*live, notNoise, table, names);
-    d.VersionsLive = versionTexts(liveSide.versions, table);
-    d.LiveCount = static_cast<std::int64_t>(live->Releases.size());
+  d.LiveMissing = !livePresent;
+  d.GoMissing = !goPresent;
+  if (livePresent) {
+    sortVersions(s.live.versions, s.versions);
+    d.VersionsLive = versionTexts(s.live.versions, s.versions);
+    d.LiveCount = static_cast<std::int64_t>(s.live.assets.size());
   }
-  if (goCache) {
-    goSide = collectVersionFiles(*goCache, notNoise, table, names);
-    d.VersionsGo = versionTexts(goSide.versions, table);
-    d.GoCount = static_cast<std::int64_t>(goCache->Releases.size());
+  if (goPresent) {
+    sortVersions(s.go.versions, s.versions);
+    d.VersionsGo = versionTexts(s.go.versions, s.versions);
+    d.GoCount = static_cast<std::int64_t>(s.go.assets.size());
   }
+  const sideFiles& liveSide = s.live;
+  const sideFiles& goSide = s.go;
 
   // Which version ids each side's scope admits.
-  const std::size_t ids = table.versions.size();
+  const std::size_t ids = s.versions.versions.size();
   std::vector<bool> liveScope(ids, false), goScope(ids, false);
   if (scope == versionScope::latest) {
     if (!liveSide.versions.empty()) liveScope[liveSide.versions.back()] = true;
     if (!goSide.versions.empty()) goScope[goSide.versions.back()] = true;
-  } else if (scope == versionScope::windowed && live &&
+  } else if (scope == versionScope::windowed && livePresent &&
              !liveSide.versions.empty()) {
     const auto [low, high] = versionWindow(d.VersionsLive);
     const lexver::Version lowV = lexver::Parse(low);
     const lexver::Version highV = lexver::Parse(high);
     for (std::uint32_t id : liveSide.versions) {
-      const lexver::Version& v = table.version(id);
+      const lexver::Version& v = s.versions.version(id);
       if (lexver::Compare(v, lowV) >= 0 && lexver::Compare(v, highV) <= 0) {
         liveScope[id] = true;  // inWindow
       }
@@ -428,15 +472,41 @@ packageDiff compareEntries(const std::string& pkg,
   }
 
   // liveFiles and goFiles, as marks per name.
-  std::vector<std::uint8_t> marks(names.names.size(), 0);
-  markScoped(liveSide, liveScope, names, kInLive, marks);
-  markScoped(goSide, goScope, names, kInGo, marks);
-  d.OnlyInLive = onlyIn(kInLive, marks, names);
-  d.OnlyInGo = onlyIn(kInGo, marks, names);
+  std::vector<std::uint8_t> marks(s.names.names.size(), 0);
+  markScoped(liveSide, liveScope, s.names, kInLive, marks);
+  markScoped(goSide, goScope, s.names, kInGo, marks);
+  d.OnlyInLive = onlyIn(kInLive, marks, s.names);
+  d.OnlyInGo = onlyIn(kInGo, marks, s.names);
 
-  if (live && goCache) {
-    d.FieldDiffs = compareFields(*live, liveSide, *goCache, goSide, names);
-  }
+  if (livePresent && goPresent) d.FieldDiffs = sortedFieldDiffs(s.bySortRank);
   checkInvariants(d);
   return d;
+}
+
+}  // namespace
+
+packageDiff compare(const std::string& livePath, const std::string& goPath,
+                    const std::string& pkg, versionScope scope) {
+  packageState s;
+  s.versions.normVersion = normalizeVersionFunc(pkg);
+  cacheText liveText, goText;
+  const bool livePresent = streamCache(livePath, pkg, liveText, liveSink(s));
+  if (!livePresent) restartLive(&s);
+  const bool goPresent = streamCache(goPath, pkg, goText, goSink(s));
+  if (!goPresent) restartGo(&s);
+  return finish(pkg, livePresent, goPresent, s, scope);
+}
+
+packageDiff compareEntries(const std::string& pkg,
+                           const std::optional<cacheEntry>& live,
+                           const std::optional<cacheEntry>& goCache,
+                           versionScope scope) {
+  packageState s;
+  s.versions.normVersion = normalizeVersionFunc(pkg);
+  for (const auto& [entry, sink] :
+       {std::pair(&live, liveSink(s)), std::pair(&goCache, goSink(s))}) {
+    if (!*entry) continue;
+    for (const cacheRelease& r : (*entry)->Releases) sink.Take(&s, r);
+  }
+  return finish(pkg, live.has_value(), goCache.has_value(), s, scope);
 }
