@@ -65,12 +65,14 @@ cacheLoad loadCacheWithReason(const std::string& dir, const std::string& pkg) {
 bool streamCache(const std::string& dir, const std::string& pkg,
                  cacheText& text, const releaseSink& sink) {
   text.Grown.clear();
+  text.Bytes.Resize(0);
   if (dir.empty()) return false;
   std::string name = pkg;
   name += kCacheSuffix;
-  fileRead file = readRegularFile(joinPath(dir, name));
-  if (file.Failure != fileFailure::kNone) return false;
-  text.Bytes = std::move(file.Bytes);
+  if (readRegularFileInto(joinPath(dir, name), text.Bytes) !=
+      fileFailure::kNone) {
+    return false;
+  }
   return decodeReleases(text.Bytes, text.Grown, sink).Failure ==
          decodeFailure::kNone;
 }

@@ -44,9 +44,9 @@ struct cacheText {
   std::forward_list<std::string> Grown;
 };
 
-// Reads `dir`/`pkg`.json into `text` and hands its releases to `sink`, as
-// loadCache would give them. False when the file is absent; the releases
-// handed out are then void.
+// Reads `dir`/`pkg`.json into `text`, reusing its memory, and hands its
+// releases to `sink`, as loadCache would give them. False when the file is
+// absent; the releases handed out are then void.
 bool streamCache(const std::string& dir, const std::string& pkg,
                  cacheText& text, const releaseSink& sink);
 

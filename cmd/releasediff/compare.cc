@@ -64,6 +64,14 @@ struct versionTable {
     if (!parsed) parsed = lexver::Parse(versions[id].text);
     return *parsed;
   }
+
+  void reset(versionNormalizer norm) {
+    normVersion = norm;
+    raw.clear();
+    rawIndex.Reset(0);
+    versions.clear();
+    textIndex.Reset(0);
+  }
 };
 
 // The distinct effective names of one package, shared by both sides, each
@@ -104,6 +112,13 @@ struct nameTable {
   }
 
   bool noise(std::uint32_t id) const { return names[id].noise; }
+
+  void reset(std::size_t expected) {
+    names.clear();
+    index.Reset(expected);
+    underMany.clear();
+    underManyIndex.Reset(0);
+  }
 
   static std::uint64_t keyOf(std::uint32_t versionId, std::uint32_t nameId) {
     return static_cast<std::uint64_t>(versionId) << 32 | nameId;
@@ -175,6 +190,13 @@ struct sideFiles {
       haveLast = true;
     }
     return lastId;
+  }
+
+  void reset() {
+    assets.clear();
+    versions.clear();
+    listed.clear();
+    haveLast = false;
   }
 
   void list(std::uint32_t versionId, std::size_t versionCount) {
@@ -289,17 +311,44 @@ void judgeFields(const comparedValues& l, const cacheRelease& g,
   }
 }
 
+}  // namespace
+
 // Everything one package's comparison builds while its two files are read.
 // The LIVE file is read whole first; each Go asset is then matched and its
-// fields judged as soon as it is read.
+// fields judged as soon as it is read. Kept from package to package, so
+// that the buffers and tables keep their memory.
 struct packageState {
+  cacheText liveText, goText;
   versionTable versions;
   nameTable names;
   sideFiles live, go;
   std::vector<comparedValues> liveValues;  // by LIVE asset
   fieldVerdicts verdicts;
   std::vector<fieldDiff> bySortRank[kFieldCount];
+
+  // Empties the tables of Go's side. Names and versions that only Go
+  // added stay: no asset refers to them, so they take part in nothing.
+  void resetGo() {
+    go.reset();
+    for (auto& bucket : bySortRank) bucket.clear();
+    // The verdicts view the bytes of files read before.
+    verdicts = {};
+  }
+
+  // Empties every table for a package whose LIVE file is `liveBytes` long.
+  void reset(versionNormalizer norm, std::size_t liveBytes) {
+    versions.reset(norm);
+    // An asset takes a few hundred bytes, and most of Go's names are LIVE's.
+    names.reset(liveBytes / 256);
+    live.reset();
+    liveValues.clear();
+    resetGo();
+  }
 };
+
+void packageStateDeleter::operator()(packageState* s) const { delete s; }
+
+namespace {
 
 // One asset's effective name and its ids.
 struct takenAsset {
@@ -340,18 +389,10 @@ void takeGo(void* state, const cacheRelease& r) {
 // LIVE is read first, so voiding its releases voids everything.
 void restartLive(void* state) {
   packageState& s = *static_cast<packageState*>(state);
-  const versionNormalizer normVersion = s.versions.normVersion;
-  s = packageState();
-  s.versions.normVersion = normVersion;
+  s.reset(s.versions.normVersion, s.liveText.Bytes.Size());
 }
 
-// Names and versions that only void Go releases added stay in the tables:
-// no asset refers to them, so they take part in nothing.
-void restartGo(void* state) {
-  packageState& s = *static_cast<packageState*>(state);
-  s.go = sideFiles();
-  for (auto& bucket : s.bySortRank) bucket.clear();
-}
+void restartGo(void* state) { static_cast<packageState*>(state)->resetGo(); }
 
 const releaseSink liveSink(packageState& s) {
   return {&s, restartLive, takeLive};
@@ -485,16 +526,28 @@ packageDiff finish(const std::string& pkg, bool livePresent, bool goPresent,
 
 }  // namespace
 
-packageDiff compare(const std::string& livePath, const std::string& goPath,
-                    const std::string& pkg, versionScope scope) {
-  packageState s;
-  s.versions.normVersion = normalizeVersionFunc(pkg);
-  cacheText liveText, goText;
-  const bool livePresent = streamCache(livePath, pkg, liveText, liveSink(s));
+compareWorkspace makeWorkspace(const std::string& livePath,
+                               const std::string& goPath) {
+  return {livePath, goPath,
+          std::unique_ptr<packageState, packageStateDeleter>(new packageState)};
+}
+
+packageDiff compare(compareWorkspace& ws, const std::string& pkg,
+                    versionScope scope) {
+  packageState& s = *ws.State;
+  s.reset(normalizeVersionFunc(pkg), 0);
+  const bool livePresent =
+      streamCache(ws.LivePath, pkg, s.liveText, liveSink(s));
   if (!livePresent) restartLive(&s);
-  const bool goPresent = streamCache(goPath, pkg, goText, goSink(s));
+  const bool goPresent = streamCache(ws.GoPath, pkg, s.goText, goSink(s));
   if (!goPresent) restartGo(&s);
   return finish(pkg, livePresent, goPresent, s, scope);
+}
+
+packageDiff compare(const std::string& livePath, const std::string& goPath,
+                    const std::string& pkg, versionScope scope) {
+  compareWorkspace ws = makeWorkspace(livePath, goPath);
+  return compare(ws, pkg, scope);
 }
 
 packageDiff compareEntries(const std::string& pkg,
@@ -502,7 +555,7 @@ packageDiff compareEntries(const std::string& pkg,
                            const std::optional<cacheEntry>& goCache,
                            versionScope scope) {
   packageState s;
-  s.versions.normVersion = normalizeVersionFunc(pkg);
+  s.reset(normalizeVersionFunc(pkg), 0);
   for (const auto& [entry, sink] :
        {std::pair(&live, liveSink(s)), std::pair(&goCache, goSink(s))}) {
     if (!*entry) continue;

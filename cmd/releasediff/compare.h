@@ -3,6 +3,7 @@
 #ifndef RELEASEDIFF_CMD_RELEASEDIFF_COMPARE_H_
 #define RELEASEDIFF_CMD_RELEASEDIFF_COMPARE_H_
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +16,31 @@
 // of each side, or the LIVE window (with the Go versions of the same text).
 enum class versionScope { all, latest, windowed };
 
-// Loads `pkg` from both month directories (an empty path is a side without a
-// cache) and compares the two files.
+// The buffers and tables of one package's comparison (compare.cc).
+struct packageState;
+struct packageStateDeleter {
+  void operator()(packageState* s) const;
+};
+
+// What a run reuses from package to package: the month directories (an
+// empty path is a side without a cache), and the file buffers and tables,
+// which keep their memory so that a package does not fault in fresh pages.
+struct compareWorkspace {
+  std::string LivePath;
+  std::string GoPath;
+  std::unique_ptr<packageState, packageStateDeleter> State;
+};
+
+compareWorkspace makeWorkspace(const std::string& livePath,
+                               const std::string& goPath);
+
+// Loads `pkg` from both month directories of `ws` and compares the two
+// files. Packages are compared one after another, each with the whole
+// workspace.
+packageDiff compare(compareWorkspace& ws, const std::string& pkg,
+                    versionScope scope);
+
+// The same with a workspace of its own.
 packageDiff compare(const std::string& livePath, const std::string& goPath,
                     const std::string& pkg, versionScope scope);
 

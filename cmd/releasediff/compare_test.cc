@@ -343,7 +343,10 @@ std::string describe(const packageDiff& d) {
 
 // Files read from disk are compared as they are read; a file that turns
 // out broken after some releases, or whose later "releases" replaces an
-// earlier one, must leave no trace of what was taken before.
+// earlier one, must leave no trace of what was taken before. Packages
+// compared one after another in one workspace must not see each other:
+// `c` and `d` lay out their values at the same places, so a judgement
+// remembered from `c` would answer wrongly for `d`.
 TEST(CompareEntriesTest, ReadingFilesAgreesWithDecodedEntries) {
   struct filePair {
     std::string pkg;
@@ -390,9 +393,11 @@ TEST(CompareEntriesTest, ReadingFilesAgreesWithDecodedEntries) {
   };
   for (const versionScope scope :
        {versionScope::all, versionScope::latest, versionScope::windowed}) {
+    compareWorkspace ws = makeWorkspace(dir.sub("live"), dir.sub("go"));
     for (const filePair& p : pairs) {
       const std::string want =
           describe(compareEntries(p.pkg, entry(p.live), entry(p.go), scope));
+      EXPECT_EQ(describe(compare(ws, p.pkg, scope)), want) << p.pkg;
       EXPECT_EQ(describe(compare(dir.sub("live"), dir.sub("go"), p.pkg, scope)),
                 want)
           << p.pkg;

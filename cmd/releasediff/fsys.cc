@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -49,8 +50,6 @@ fileFailure failureOf(int err, fileFailure notDirectory) {
 
 dirListing failedListing(fileFailure why) { return {{}, why}; }
 
-fileRead failedRead(fileFailure why) { return {{}, why}; }
-
 }  // namespace
 
 dirListing listDirectory(const std::string& dir) {
@@ -88,29 +87,30 @@ dirListing listDirectory(const std::string& dir) {
   return listing;
 }
 
-fileRead readRegularFile(const std::string& path) {
+namespace {
+
+fileFailure readAt(int dirFd, const char* name, memory::PaddedBuffer& data) {
+  data.Resize(0);
   // Look before opening: opening a FIFO would wait for a writer, and a
   // device such as /dev/zero never ends.
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
-    return failedRead(failureOf(errno, fileFailure::kNotFound));
+  if (fstatat(dirFd, name, &st, 0) != 0) {
+    return failureOf(errno, fileFailure::kNotFound);
   }
-  if (!S_ISREG(st.st_mode)) return failedRead(fileFailure::kNotRegularFile);
+  if (!S_ISREG(st.st_mode)) return fileFailure::kNotRegularFile;
   const int fd =
-      open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return failedRead(failureOf(errno, fileFailure::kNotFound));
+      openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return failureOf(errno, fileFailure::kNotFound);
   fdCloser closer{fd};
   // The entry may have been replaced between the two looks.
-  if (fstat(fd, &st) != 0) return failedRead(fileFailure::kReadError);
-  if (!S_ISREG(st.st_mode)) return failedRead(fileFailure::kNotRegularFile);
+  if (fstat(fd, &st) != 0) return fileFailure::kReadError;
+  if (!S_ISREG(st.st_mode)) return fileFailure::kNotRegularFile;
 
   // The size is only a first guess: the file may grow or shrink while read.
   // One byte more than the guess lets the read that sees the end go without
   // growing the buffer.
   const std::size_t guess =
       st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-  fileRead file;
-  memory::PaddedBuffer& data = file.Bytes;
   data.Resize(guess + 1);
   std::size_t used = 0;
   for (;;) {
@@ -119,10 +119,24 @@ fileRead readRegularFile(const std::string& path) {
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      return failedRead(fileFailure::kReadError);
+      data.Resize(0);
+      return fileFailure::kReadError;
     }
     used += static_cast<std::size_t>(got);
   }
   data.Resize(used);
+  return fileFailure::kNone;
+}
+
+}  // namespace
+
+fileFailure readRegularFileInto(const std::string& path,
+                                memory::PaddedBuffer& data) {
+  return readAt(AT_FDCWD, path.c_str(), data);
+}
+
+fileRead readRegularFile(const std::string& path) {
+  fileRead file;
+  file.Failure = readRegularFileInto(path, file.Bytes);
   return file;
 }

@@ -41,4 +41,9 @@ struct fileRead {
 // is read; a directory, FIFO, socket or device is never opened for reading.
 fileRead readRegularFile(const std::string& path);
 
+// The same into `data`, whose memory is reused; `data` is empty unless the
+// result is kNone.
+fileFailure readRegularFileInto(const std::string& path,
+                                memory::PaddedBuffer& data);
+
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_FSYS_H_

@@ -16,7 +16,16 @@ namespace hash {
 // power-of-two size, kept at most half full.
 class SlotIndex {
  public:
-  explicit SlotIndex(std::size_t expected = 0) { rebuildFor(expected); }
+  SlotIndex() : SlotIndex(0) {}
+  explicit SlotIndex(std::size_t expected) { rebuildFor(expected); }
+
+  // Empties the index for about `expected` items. The slots keep their
+  // memory, so an index reused for one package after another does not
+  // fault in fresh pages for each.
+  void Reset(std::size_t expected) {
+    rebuildFor(expected);
+    used = 0;
+  }
 
   // The position of the item with hash `h` that `same(pos)` accepts, or
   // inserts `newPos` and returns it when none does.
