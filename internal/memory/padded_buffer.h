@@ -43,7 +43,11 @@ class PaddedBuffer {
  private:
   char* begin() const;
 
-  std::unique_ptr<char[]> storage;  // capacity + kPadding bytes, or none
+  struct alignedDelete {
+    void operator()(char* p) const;
+  };
+  std::unique_ptr<char[], alignedDelete> storage;  // capacity + kPadding
+                                                   // bytes, or none
   std::size_t size = 0;
   std::size_t capacity = 0;
 };

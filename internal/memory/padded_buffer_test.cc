@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -55,6 +56,14 @@ TEST(PaddedBufferTest, ResizeWithinTheReservedRoomKeepsTheAllocation) {
   b.Reserve(10);  // never shrinks
   b.Resize(4096);
   EXPECT_EQ(b.Data(), data);
+}
+
+TEST(PaddedBufferTest, DataStartsOnAPageBoundary) {
+  for (const std::size_t n : {1, 4096, 1 << 20}) {
+    PaddedBuffer b;
+    b.Resize(n);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.Data()) % 4096, 0u) << n;
+  }
 }
 
 TEST(PaddedBufferTest, ReserveKeepsTheData) {
