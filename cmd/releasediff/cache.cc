@@ -62,15 +62,12 @@ cacheLoad loadCacheWithReason(const std::string& dir, const std::string& pkg) {
   return load;
 }
 
-bool streamCache(const std::string& dir, const std::string& pkg,
+bool streamCache(const lookupDirectory& dir, const std::string& pkg,
                  cacheText& text, const releaseSink& sink) {
   text.Grown.clear();
-  text.Bytes.Resize(0);
-  if (dir.empty()) return false;
   std::string name = pkg;
   name += kCacheSuffix;
-  if (readRegularFileInto(joinPath(dir, name), text.Bytes) !=
-      fileFailure::kNone) {
+  if (readRegularFileAt(dir, name, text.Bytes) != fileFailure::kNone) {
     return false;
   }
   return decodeReleases(text.Bytes, text.Grown, sink).Failure ==

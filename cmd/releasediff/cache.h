@@ -44,10 +44,11 @@ struct cacheText {
   std::forward_list<std::string> Grown;
 };
 
-// Reads `dir`/`pkg`.json into `text`, reusing its memory, and hands its
-// releases to `sink`, as loadCache would give them. False when the file is
-// absent; the releases handed out are then void.
-bool streamCache(const std::string& dir, const std::string& pkg,
+// Reads `pkg`.json of the month directory `dir` into `text` and hands its
+// releases to `sink`, as loadCache would give them (`pkg` is a discovered
+// name, so it holds no "/"). False when the file is absent; the releases
+// handed out are then void.
+bool streamCache(const lookupDirectory& dir, const std::string& pkg,
                  cacheText& text, const releaseSink& sink);
 
 // The same entry alone, nullopt when absent.

@@ -528,7 +528,7 @@ packageDiff finish(const std::string& pkg, bool livePresent, bool goPresent,
 
 compareWorkspace makeWorkspace(const std::string& livePath,
                                const std::string& goPath) {
-  return {livePath, goPath,
+  return {openLookupDirectory(livePath), openLookupDirectory(goPath),
           std::unique_ptr<packageState, packageStateDeleter>(new packageState)};
 }
 
@@ -537,9 +537,9 @@ packageDiff compare(compareWorkspace& ws, const std::string& pkg,
   packageState& s = *ws.State;
   s.reset(normalizeVersionFunc(pkg), 0);
   const bool livePresent =
-      streamCache(ws.LivePath, pkg, s.liveText, liveSink(s));
+      streamCache(ws.LiveDir, pkg, s.liveText, liveSink(s));
   if (!livePresent) restartLive(&s);
-  const bool goPresent = streamCache(ws.GoPath, pkg, s.goText, goSink(s));
+  const bool goPresent = streamCache(ws.GoDir, pkg, s.goText, goSink(s));
   if (!goPresent) restartGo(&s);
   return finish(pkg, livePresent, goPresent, s, scope);
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "cmd/releasediff/fsys.h"
 #include "cmd/releasediff/records.h"
 
 // Which versions the one-sided asset lists cover: every version, the newest
@@ -26,8 +27,8 @@ struct packageStateDeleter {
 // empty path is a side without a cache), and the file buffers and tables,
 // which keep their memory so that a package does not fault in fresh pages.
 struct compareWorkspace {
-  std::string LivePath;
-  std::string GoPath;
+  lookupDirectory LiveDir;
+  lookupDirectory GoDir;
   std::unique_ptr<packageState, packageStateDeleter> State;
 };
 

@@ -89,6 +89,8 @@ dirListing listDirectory(const std::string& dir) {
 
 namespace {
 
+// `name` relative to the directory `dirFd` (AT_FDCWD: the working
+// directory) into `data`.
 fileFailure readAt(int dirFd, const char* name, memory::PaddedBuffer& data) {
   data.Resize(0);
   // Look before opening: opening a FIFO would wait for a writer, and a
@@ -128,6 +130,14 @@ fileFailure readAt(int dirFd, const char* name, memory::PaddedBuffer& data) {
   return fileFailure::kNone;
 }
 
+// Opens a directory for lookups only. O_PATH needs no read permission on
+// the directory itself, as a walk of a path through it needs none.
+#if defined(O_PATH)
+constexpr int kLookupFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kLookupFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
+#endif
+
 }  // namespace
 
 fileFailure readRegularFileInto(const std::string& path,
@@ -139,4 +149,42 @@ fileRead readRegularFile(const std::string& path) {
   fileRead file;
   file.Failure = readRegularFileInto(path, file.Bytes);
   return file;
+}
+
+lookupDirectory::lookupDirectory(lookupDirectory&& other) noexcept
+    : Fd(std::exchange(other.Fd, -1)), Failure(other.Failure) {}
+
+lookupDirectory& lookupDirectory::operator=(lookupDirectory&& other) noexcept {
+  if (this != &other) {
+    if (Fd >= 0) close(Fd);
+    Fd = std::exchange(other.Fd, -1);
+    Failure = other.Failure;
+  }
+  return *this;
+}
+
+lookupDirectory::~lookupDirectory() {
+  if (Fd >= 0) close(Fd);
+}
+
+lookupDirectory openLookupDirectory(const std::string& dir) {
+  lookupDirectory d;
+  if (dir.empty()) return d;
+  d.Fd = open(dir.c_str(), kLookupFlags);
+  if (d.Fd < 0) {
+    d.Failure = failureOf(errno, fileFailure::kNotFound);
+  } else {
+    d.Failure = fileFailure::kNone;
+  }
+  return d;
+}
+
+fileFailure readRegularFileAt(const lookupDirectory& dir,
+                              const std::string& name,
+                              memory::PaddedBuffer& data) {
+  if (dir.Fd < 0) {
+    data.Resize(0);
+    return dir.Failure;
+  }
+  return readAt(dir.Fd, name.c_str(), data);
 }
