@@ -279,6 +279,31 @@ TEST(CompareEntriesTest, NameUnderSeveralVersionsMatchesItsOwnVersion) {
   EXPECT_EQ(liveValues, (strings{"b2", "c", "d"}));
 }
 
+// Assets are taken a few places after they are read; a later LIVE asset
+// must still replace an earlier one of the same key, and every asset of a
+// long file must be taken, the last ones too.
+TEST(CompareEntriesTest, LongFilesAreTakenWholeInFileOrder) {
+  strings liveReleases, goReleases;
+  for (int i = 0; i < 40; ++i) {
+    std::string name = "a";
+    name += std::to_string(i);
+    name += ".tgz";
+    liveReleases.push_back(rel("1", name, R"("os":"linux")"));
+    goReleases.push_back(rel("1", name, R"("os":"linux")"));
+  }
+  liveReleases.push_back(rel("1", "a5.tgz", R"("os":"freebsd")"));
+  liveReleases.push_back(rel("1", "live-last.tgz"));
+  goReleases.push_back(rel("1", "go-last.tgz"));
+  const packageDiff d = run(file(liveReleases), file(goReleases));
+  EXPECT_EQ(d.LiveCount, 42);
+  EXPECT_EQ(d.GoCount, 41);
+  EXPECT_EQ(d.OnlyInLive, (strings{"live-last.tgz"}));
+  EXPECT_EQ(d.OnlyInGo, (strings{"go-last.tgz"}));
+  ASSERT_EQ(d.FieldDiffs.size(), 1u);
+  EXPECT_EQ(d.FieldDiffs[0].Filename, "a5.tgz");
+  EXPECT_EQ(d.FieldDiffs[0].Live, "freebsd");
+}
+
 TEST(CompareEntriesTest, EmptyEffectiveNamesMatchEachOther) {
   const auto live = file({R"({"version":"1","download":"x/","os":"linux"})"});
   const auto goCache = file({R"({"version":"1","os":"windows"})"});
