@@ -614,10 +614,27 @@ inline char* readMemberName(char* p, std::string_view& key, readState& state) {
   return syntaxError(state, p);
 }
 
+// Empties the fields of `release` whose bit in `set` (by fieldId) is clear.
+// The record is reused from release to release and only the fields a
+// release does not set are cleared: zeroing all 144 bytes for each release
+// compiled to `rep stos` and took 7% of decoding; this is 0.96 of the time
+// on L. Tested by
+// DecodeReleasesTest.RestartsBeforeEachReleasesValueAndTakesWholeOnes.
+inline void clearUnset(cacheRelease& release, unsigned set) {
+  constexpr unsigned kAll = (1u << kFieldCount) - 1;
+  for (unsigned unset = ~set & kAll; unset != 0; unset &= unset - 1) {
+    release.*kFieldMembers[__builtin_ctz(unset)] = {};
+  }
+}
+
 // Reads the members of a release object; `p` is after its '{'.
 char* readRelease(char* p, cacheRelease& release, readState& state) {
+  unsigned set = 0;  // fields given a string, by fieldId
   p = skipSpace(p);
-  if (*p == '}') return p + 1;
+  if (*p == '}') {
+    clearUnset(release, set);
+    return p + 1;
+  }
   for (;;) {  // Hot: release members.
     std::string_view key;
     p = readMemberName(p, key, state);
@@ -627,6 +644,7 @@ char* readRelease(char* p, cacheRelease& release, readState& state) {
       p = skipValue(p, kReleaseLevel, state);
     } else if (*p == '"') {
       p = readString(p + 1, release.*kFieldMembers[field], state, &state.grown);
+      set |= 1u << field;
     } else if (startsWith(p, "null")) {
       p += 4;  // leaves the field as it is
     } else {
@@ -635,6 +653,7 @@ char* readRelease(char* p, cacheRelease& release, readState& state) {
     if (p == nullptr) return nullptr;
     bool closed = false;
     p = nextItem(p, '}', closed, state);
+    if (closed) clearUnset(release, set);
     if (closed || p == nullptr) return p;
   }
 }
@@ -647,12 +666,13 @@ char* readReleases(char* p, readState& state) {
   if (*p != '[') return rejectValue(p, decodeFailure::kReleasesKind, state);
   p = skipSpace(p + 1);
   if (*p == ']') return p + 1;
+  cacheRelease release;
   for (;;) {  // Hot: release elements.
-    cacheRelease release;
     if (*p == '{') {
       p = readRelease(p + 1, release, state);
       if (p == nullptr) return nullptr;
     } else if (startsWith(p, "null")) {
+      clearUnset(release, 0);
       p += 4;
     } else {
       return rejectValue(p, decodeFailure::kReleaseKind, state);

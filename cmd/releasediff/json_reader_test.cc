@@ -393,6 +393,9 @@ TEST(DecodeReleasesTest, RestartsBeforeEachReleasesValueAndTakesWholeOnes) {
   };
   const sinkCase cases[] = {
       {R"({"releases":[{"name":"a"},null,{}]})", "R+a++", kNone},
+      // A field set by one release is empty in the next that leaves it out.
+      {R"({"releases":[{"name":"a"},{"name":null},{"os":"x"}]})", "R+a++",
+       kNone},
       {R"({"releases":[{"name":"a"}],"Releases":[{"name":"b"}]})", "R+aR+b",
        kNone},
       {R"({"releases":[{"name":"a"}],"releases":null})", "R+aR", kNone},
