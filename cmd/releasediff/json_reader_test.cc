@@ -253,6 +253,41 @@ TEST(DecodeCacheTest, SyntaxWhiteSpaceAndTrailingText) {
   });
 }
 
+// The reader checks a run of white space in the release list against the
+// run that stood at the same place before. Runs that match it, start like
+// it and go on, are shorter, or are longer than it can remember must all
+// read alike, and a byte that is no white space right after a matching run
+// must still be refused.
+TEST(DecodeCacheTest, WhiteSpaceThatChangesFromReleaseToRelease) {
+  const std::vector<std::string> runs = {
+      "\n      ", "\n      ", "\n       ",          "\n     ", "",
+      " ",        "\r\n\t",   std::string(40, ' '), "\n      "};
+  std::string json = "{\"releases\":[";
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const std::string& w = runs[i];
+    const std::string& v = runs[(i + 3) % runs.size()];
+    if (i > 0) json += w + "," + v;
+    json += "{" + w + "\"name\"" + v + ":" + w + "\"n" + std::to_string(i) +
+            "\"" + v + "," + w + "\"os\":\"x\"" + w + "}" + v;
+  }
+  json += "]}";
+  const auto e = decode(json);
+  ASSERT_TRUE(e.has_value());
+  ASSERT_EQ(e->Releases.size(), runs.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(e->Releases[i].Name, "n" + std::to_string(i));
+    EXPECT_EQ(e->Releases[i].OS, "x");
+  }
+  const std::string indent = "\n      ";
+  const std::string twice = "{\"releases\":[{" + indent + "\"os\":\"x\"," +
+                            indent + "\"os\":\"y\"," + indent;
+  expectCases({
+      rejected(twice + "\v\"ext\":\"z\"}]}", kSyntax, "\v\"ext\":\"z\"}]}"),
+      rejected(twice + "\0\"ext\":\"z\"}]}"s, kSyntax, "\0\"ext\":\"z\"}]}"s),
+      rejected(twice, kTruncated, ""),
+  });
+}
+
 TEST(DecodeCacheTest, NumbersInSkippedValues) {
   const std::vector<std::string> valid = {
       "0",
