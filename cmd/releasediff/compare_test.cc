@@ -108,17 +108,19 @@ TEST(CompareEntriesTest, NormalisedVersionsMatch) {
 }
 
 TEST(CompareEntriesTest, NoiseLeftOutOfListsButComparedInFields) {
+  // 2.0 lists noise first: a version is listed by any asset that is not.
   const auto live = file(
       {rel("1.0", "a.tgz"), rel("1.0", "checksums.txt", R"("os":"linux")"),
-       rel("0.9", "only-noise.sig"), rel("1.0", "a.tgz")});  // a repeated entry
+       rel("0.9", "only-noise.sig"), rel("1.0", "a.tgz"),  // a repeated entry
+       rel("2.0", "b.tgz.sha256"), rel("2.0", "b.tgz")});
   const auto goCache = file({rel("1.0", "a.tgz"),
                              rel("1.0", "checksums.txt", R"("os":"windows")"),
                              rel("1.0", "tool.deb")});
   const packageDiff d = run(live, goCache);
-  EXPECT_EQ(d.LiveCount, 4);
+  EXPECT_EQ(d.LiveCount, 6);
   EXPECT_EQ(d.GoCount, 3);
-  EXPECT_EQ(d.VersionsLive, (strings{"1.0"}));  // 0.9 lists only noise
-  EXPECT_TRUE(d.OnlyInLive.empty());
+  EXPECT_EQ(d.VersionsLive, (strings{"1.0", "2.0"}));  // 0.9 lists only noise
+  EXPECT_EQ(d.OnlyInLive, (strings{"b.tgz"}));
   EXPECT_TRUE(d.OnlyInGo.empty());  // tool.deb is noise
   ASSERT_EQ(d.FieldDiffs.size(), 1u);
   EXPECT_EQ(d.FieldDiffs[0].Filename, "checksums.txt");
