@@ -66,6 +66,25 @@ TEST(PaddedBufferTest, DataStartsOnAPageBoundary) {
   }
 }
 
+// Small buffers and large ones are allocated differently, and a large one
+// grows in place of its pages; the data must survive every kind of growth.
+TEST(PaddedBufferTest, GrowingKeepsTheData) {
+  PaddedBuffer b("start");
+  std::string want = "start";
+  for (const std::size_t n : {100, 1 << 17, 1 << 19, 1 << 22, 3 << 22}) {
+    const std::size_t old = b.Size();
+    b.Resize(n);
+    want.resize(n);
+    for (std::size_t i = old; i < n; ++i) {
+      want[i] = b.Data()[i] = static_cast<char>('a' + i % 26);
+    }
+    ASSERT_TRUE(b.View() == want) << n;
+    EXPECT_EQ(paddingOf(b), kZeros) << n;
+  }
+  const PaddedBuffer moved(std::move(b));
+  EXPECT_TRUE(moved.View() == want);
+}
+
 TEST(PaddedBufferTest, ReserveKeepsTheData) {
   PaddedBuffer b("0123456789");
   b.Reserve(1 << 16);
