@@ -80,8 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                    10},
         goldenCase{
             "diffs_go_git", "diffs_go_git.txt", {"-diffs", "go", "git"}, 2}),
-    [](const testing::TestParamInfo<goldenCase>& info) {
-      return info.param.name;
+    // Not `info`: the macro's own lambda has a parameter of that name.
+    [](const testing::TestParamInfo<goldenCase>& param) {
+      return param.param.name;
     });
 
 // One heading line of a detail report with the item lines below it.

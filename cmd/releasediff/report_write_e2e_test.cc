@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 
 namespace {
 
+using testutil::maskLogLines;
 using testutil::runReleasediffTo;
 using testutil::stdoutTarget;
 
@@ -32,14 +32,11 @@ TEST(ReportWriteE2eTest, FailedWriteEndsTheRunWithOneLogLine) {
       const auto r = runReleasediffTo(t.target, args, kExamplesDir);
       EXPECT_EQ(r.status, 1);
       // The progress lines before the report stay; no total line follows.
-      const std::regex want(
-          "\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2} discovered 10 packages "
-          "in [^\\n]+\\n"
-          "\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2} compared 10 packages "
-          "in [^\\n]+\\n"
-          "\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2} error writing report: " +
-          t.reason + "\\n");
-      EXPECT_TRUE(std::regex_match(r.err, want)) << r.err;
+      EXPECT_EQ(maskLogLines(r.err),
+                "<time> discovered 10 packages in <elapsed>\n"
+                "<time> compared 10 packages in <elapsed>\n"
+                "<time> error writing report: " +
+                    t.reason + "\n");
     }
   }
 }
