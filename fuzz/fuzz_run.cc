@@ -326,7 +326,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   outputBuffer out, err;
   std::mt19937_64 rng(data[0]);  // the same input draws the same sample
   FUZZ_CHECK(runCommand(argv, out, err, rng, nameStyle::raw) == 0);
-  FUZZ_CHECK(std::count(err.data.begin(), err.data.end(), '\n') == 3);
+  FUZZ_CHECK(std::count(err.Data.begin(), err.Data.end(), '\n') == 3);
 
   const bool windowed = o.windowed || o.sample > 0;
   const bool diffsOnly = o.diffsOnly || o.sample > 0;
@@ -348,9 +348,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     diffs.push_back(std::move(d));
   }
   if (o.summary) {
-    FUZZ_CHECK(out.data == expectedSummary(diffs));
+    FUZZ_CHECK(out.Data == expectedSummary(diffs));
   } else {
-    checkDetails(out.data, diffs, diffsOnly, o.sample);
+    checkDetails(out.Data, diffs, diffsOnly, o.sample);
   }
   return 0;
 }

@@ -92,7 +92,7 @@ TEST(LogLineTest, WritesOnePrefixedLineToItsSink) {
   ASSERT_EQ(pipe(fds), 0);
   outputBuffer err{fds[1], {}};
   logLine(err, "total: 1.5s");
-  EXPECT_EQ(err.data, "");  // written at once, nothing kept back
+  EXPECT_EQ(err.Data, "");  // written at once, nothing kept back
   close(fds[1]);
   std::string got;
   char buf[256];
