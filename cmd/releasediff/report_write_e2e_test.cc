@@ -30,9 +30,9 @@ TEST(ReportWriteE2eTest, FailedWriteEndsTheRunWithOneLogLine) {
     for (const auto& args : reports) {
       SCOPED_TRACE(t.reason + (args.empty() ? "" : " " + args[0]));
       const auto r = runReleasediffTo(t.target, args, kExamplesDir);
-      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.Status, 1);
       // The progress lines before the report stay; no total line follows.
-      EXPECT_EQ(maskLogLines(r.err),
+      EXPECT_EQ(maskLogLines(r.Err),
                 "<time> discovered 10 packages in <elapsed>\n"
                 "<time> compared 10 packages in <elapsed>\n"
                 "<time> error writing report: " +
@@ -46,9 +46,9 @@ TEST(ReportWriteE2eTest, FailedWriteEndsTheRunWithOneLogLine) {
 TEST(ReportWriteE2eTest, BrokenPipeRaisesSigpipe) {
   const auto r =
       runReleasediffTo(stdoutTarget::brokenPipe, {"-summary"}, kExamplesDir);
-  EXPECT_EQ(r.signal, SIGPIPE);
-  EXPECT_EQ(r.err.find("error writing report"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("total: "), std::string::npos) << r.err;
+  EXPECT_EQ(r.Signal, SIGPIPE);
+  EXPECT_EQ(r.Err.find("error writing report"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find("total: "), std::string::npos) << r.Err;
 }
 
 }  // namespace
