@@ -48,8 +48,8 @@ class SlotIndex {
   std::size_t homeOf(std::uint64_t tag) const { return (tag >> 32) & mask; }
 
   // Where the probe for `h` stopped: the accepted item's position, or -1
-  // and the empty slot where it would go. Private to lookUp, so named as
-  // such records are.
+  // and the empty slot where it would go. Lower camel, as a record private
+  // to one operation is; the naming check cannot tell it from a shared one.
   // NOLINTBEGIN(readability-identifier-naming)
   struct probe {
     std::int64_t pos;
