@@ -1,8 +1,8 @@
 // Writes a deterministic pair of release caches, LIVE and Go, of a chosen
 // size, with the spellings and disagreements that real caches show.
 //
-// Usage: gen SIZE OUTDIR, where SIZE is S, M, L, tiny or huge. The same
-// arguments give byte-identical output on every run.
+// Usage: gen SIZE OUTDIR, where SIZE is S, M, L, tiny, huge or skewed. The
+// same arguments give byte-identical output on every run.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -38,19 +38,30 @@ using gen::Style;
 constexpr std::string_view kMonth = "2026-03";
 constexpr std::string_view kOldMonth = "2026-02";
 
+// How the entries are spread over the packages.
+enum class Spread {
+  kMixed,      // small, medium and big packages, each band its own range
+  kTiny,       // a handful of entries each
+  kHeavyTail,  // sizes from a power law, with a few very large packages
+};
+
 struct Sizes {
   std::string_view name;
   int packages;
   int64_t assets;  // LIVE entries over all packages (not for tiny)
   int big;
   int medium;
-  bool tiny;
+  Spread spread;
 };
 
+// A size's seed comes from its place here: new sizes go at the end.
 constexpr Sizes kSizes[] = {
-    {"S", 22, 20000, 1, 3, false},      {"M", 200, 200000, 2, 20, false},
-    {"L", 400, 1000000, 10, 40, false}, {"tiny", 100000, 0, 0, 0, true},
-    {"huge", 1, 1000000, 1, 0, false},
+    {"S", 22, 20000, 1, 3, Spread::kMixed},
+    {"M", 200, 200000, 2, 20, Spread::kMixed},
+    {"L", 400, 1000000, 10, 40, Spread::kMixed},
+    {"tiny", 100000, 0, 0, 0, Spread::kTiny},
+    {"huge", 1, 1000000, 1, 0, Spread::kMixed},
+    {"skewed", 2000, 600000, 8, 0, Spread::kHeavyTail},
 };
 
 struct Named {
@@ -84,12 +95,10 @@ constexpr Named kRealPackages[] = {
     {"caddy", Style::kGoRelease},
 };
 
-std::vector<int64_t> AssetCounts(const Sizes& size, Rng& rng) {
+// Small packages of 10 to 500 entries, medium ones of 1,000 to 8,000, and
+// big ones sharing what is left of the total about evenly.
+std::vector<int64_t> MixedCounts(const Sizes& size, Rng& rng) {
   std::vector<int64_t> counts;
-  if (size.tiny) {
-    for (int i = 0; i < size.packages; ++i) counts.push_back(rng.Between(1, 6));
-    return counts;
-  }
   const int small = size.packages - size.big - size.medium;
   int64_t used = 0;
   for (int i = 0; i < small; ++i) {
@@ -108,6 +117,46 @@ std::vector<int64_t> AssetCounts(const Sizes& size, Rng& rng) {
     counts.push_back(share);
     left -= share;
   }
+  return counts;
+}
+
+// Sizes from a power law (most packages under 100 entries, a few thousand
+// at most), and the big packages sharing what is left of the total in
+// uneven parts of more than 10,000 each.
+std::vector<int64_t> HeavyTailCounts(const Sizes& size, Rng& rng) {
+  constexpr double kLeast = 8, kMost = 9000, kExponent = 1 / 0.8;
+  std::vector<int64_t> counts;
+  int64_t used = 0;
+  for (int i = 0; i < size.packages - size.big; ++i) {
+    const double u = 1.0 - rng.Unit();  // in (0, 1]
+    counts.push_back(static_cast<int64_t>(
+        std::min(kMost, kLeast * std::pow(u, -kExponent))));
+    used += counts.back();
+  }
+  std::vector<double> weights;
+  double total = 0;
+  for (int i = 0; i < size.big; ++i) {
+    weights.push_back(rng.LogUniform(1, 8));
+    total += weights.back();
+  }
+  const double rest =
+      static_cast<double>(std::max<int64_t>(size.assets - used, 0));
+  for (const double w : weights) {
+    counts.push_back(
+        std::max<int64_t>(10001, static_cast<int64_t>(rest * w / total)));
+  }
+  return counts;
+}
+
+std::vector<int64_t> AssetCounts(const Sizes& size, Rng& rng) {
+  if (size.spread == Spread::kTiny) {
+    std::vector<int64_t> counts;
+    for (int i = 0; i < size.packages; ++i) counts.push_back(rng.Between(1, 6));
+    return counts;
+  }
+  std::vector<int64_t> counts = size.spread == Spread::kHeavyTail
+                                    ? HeavyTailCounts(size, rng)
+                                    : MixedCounts(size, rng);
   // Shuffle so that size does not follow the name order.
   for (size_t i = counts.size(); i > 1; --i) {
     std::swap(counts[i - 1], counts[rng.Below(i)]);
@@ -379,7 +428,7 @@ bool WriteOldMonth(const fs::path& out, uint64_t seed) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: gen S|M|L|tiny|huge OUTDIR\n");
+    std::fprintf(stderr, "usage: gen S|M|L|tiny|huge|skewed OUTDIR\n");
     return 2;
   }
   const std::string_view sizeName = argv[1];
@@ -388,7 +437,8 @@ int main(int argc, char** argv) {
     if (s.name == sizeName) size = &s;
   }
   if (!size) {
-    std::fprintf(stderr, "gen: unknown size %s (S, M, L, tiny or huge)\n",
+    std::fprintf(stderr,
+                 "gen: unknown size %s (S, M, L, tiny, huge or skewed)\n",
                  argv[1]);
     return 2;
   }
