@@ -79,12 +79,12 @@ void checkPackageNames(const std::vector<std::string>& args,
 void checkErrorStream(std::string_view err, int status,
                       const parseResult& parsed) {
   const std::string help = helpText("releasediff");
-  switch (parsed.outcome) {
+  switch (parsed.Outcome) {
     case parseOutcome::help:
       FUZZ_CHECK(err == help);
       return;
     case parseOutcome::error:
-      FUZZ_CHECK(err == parsed.error + "\n" + help);
+      FUZZ_CHECK(err == parsed.Error + "\n" + help);
       return;
     case parseOutcome::ok:
       break;
@@ -110,14 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::vector<std::string> args =
       splitArgs(std::string_view(reinterpret_cast<const char*>(data), size));
   const parseResult parsed = parseArgs(args);
-  switch (parsed.outcome) {
+  switch (parsed.Outcome) {
     case parseOutcome::ok:
-      checkPackageNames(args, parsed.opts.filterPkgs);
+      checkPackageNames(args, parsed.Opts.filterPkgs);
       break;
     case parseOutcome::help:
       break;
     case parseOutcome::error:
-      checkErrorLine(parsed.error);
+      checkErrorLine(parsed.Error);
       break;
   }
 
@@ -128,10 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::mt19937_64 rng;
   const int status = runCommand(argv, out, err, rng, nameStyle::raw);
   FUZZ_CHECK(status == 0 || status == 1 || status == 2);
-  switch (parsed.outcome) {
+  switch (parsed.Outcome) {
     case parseOutcome::ok:
       // Only a -live of the input's own can name a root with a month.
-      if (parsed.opts.liveDir == options().liveDir) FUZZ_CHECK(status == 1);
+      if (parsed.Opts.liveDir == options().liveDir) FUZZ_CHECK(status == 1);
       FUZZ_CHECK(status != 2);
       break;
     case parseOutcome::help:
@@ -141,9 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       FUZZ_CHECK(status == 2);
       break;
   }
-  if (status != 0 || parsed.outcome == parseOutcome::help) {
-    FUZZ_CHECK(out.data.empty());
+  if (status != 0 || parsed.Outcome == parseOutcome::help) {
+    FUZZ_CHECK(out.Data.empty());
   }
-  checkErrorStream(err.data, status, parsed);
+  checkErrorStream(err.Data, status, parsed);
   return 0;
 }

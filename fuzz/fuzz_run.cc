@@ -135,22 +135,22 @@ std::string expectedSummary(const std::vector<packageDiff>& diffs) {
 class detailReader {
  public:
   detailReader(std::string_view report, std::int64_t sample)
-      : rest_(report), sample_(sample) {}
+      : rest(report), sampleSize(sample) {}
 
-  bool done() const { return rest_.empty(); }
+  bool done() const { return rest.empty(); }
 
   void literal(std::string_view s) {
-    FUZZ_CHECK(rest_.starts_with(s));
-    rest_.remove_prefix(s.size());
+    FUZZ_CHECK(rest.starts_with(s));
+    rest.remove_prefix(s.size());
   }
 
   // One of `lines` (each used once), and the key it was chosen for.
   std::size_t oneOf(const std::vector<std::string>& lines,
                     std::vector<bool>& used) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (!used[i] && rest_.starts_with(lines[i])) {
+      if (!used[i] && rest.starts_with(lines[i])) {
         used[i] = true;
-        rest_.remove_prefix(lines[i].size());
+        rest.remove_prefix(lines[i].size());
         return i;
       }
     }
@@ -159,7 +159,7 @@ class detailReader {
   }
 
   bool sampling(std::size_t n) const {
-    return sample_ > 0 && static_cast<std::size_t>(sample_) < n;
+    return sampleSize > 0 && static_cast<std::size_t>(sampleSize) < n;
   }
 
   void assetList(std::string_view label,
@@ -172,7 +172,7 @@ class detailReader {
       lines.push_back("    - " + item + "\n");
     if (sampling(n)) {
       sampledLines(lines, items);
-      literal("    ... sampled " + std::to_string(sample_) + " of " +
+      literal("    ... sampled " + std::to_string(sampleSize) + " of " +
               std::to_string(n) + " (run again for different sample)\n");
       return;
     }
@@ -194,12 +194,12 @@ class detailReader {
     }
     if (sampling(n)) {
       sampledLines(lines, keys);
-      literal("    ... sampled " + std::to_string(sample_) + " of " +
+      literal("    ... sampled " + std::to_string(sampleSize) + " of " +
               std::to_string(n) + "\n");
       return;
     }
     const std::size_t shown =
-        sample_ == 0 ? std::min<std::size_t>(n, kLimit) : n;
+        sampleSize == 0 ? std::min<std::size_t>(n, kLimit) : n;
     for (std::size_t i = 0; i < shown; ++i) literal(lines[i]);
     if (n > shown) {
       literal("    ... and " + std::to_string(n - shown) + " more\n");
@@ -207,20 +207,20 @@ class detailReader {
   }
 
  private:
-  // `sample_` distinct entries of `lines`, in ascending order of their keys.
+  // `sampleSize` distinct entries of `lines`, in ascending order of their keys.
   void sampledLines(const std::vector<std::string>& lines,
                     const std::vector<std::string>& keys) {
     std::vector<bool> used(lines.size(), false);
     const std::string* previous = nullptr;
-    for (std::int64_t k = 0; k < sample_; ++k) {
+    for (std::int64_t k = 0; k < sampleSize; ++k) {
       const std::size_t i = oneOf(lines, used);
       if (previous != nullptr) FUZZ_CHECK(*previous <= keys[i]);
       previous = &keys[i];
     }
   }
 
-  std::string_view rest_;
-  std::int64_t sample_;
+  std::string_view rest;
+  std::int64_t sampleSize;
 };
 
 void checkDetails(std::string_view report,
@@ -326,7 +326,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   outputBuffer out, err;
   std::mt19937_64 rng(data[0]);  // the same input draws the same sample
   FUZZ_CHECK(runCommand(argv, out, err, rng, nameStyle::raw) == 0);
-  FUZZ_CHECK(std::count(err.data.begin(), err.data.end(), '\n') == 3);
+  FUZZ_CHECK(std::count(err.Data.begin(), err.Data.end(), '\n') == 3);
 
   const bool windowed = o.windowed || o.sample > 0;
   const bool diffsOnly = o.diffsOnly || o.sample > 0;
@@ -348,9 +348,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     diffs.push_back(std::move(d));
   }
   if (o.summary) {
-    FUZZ_CHECK(out.data == expectedSummary(diffs));
+    FUZZ_CHECK(out.Data == expectedSummary(diffs));
   } else {
-    checkDetails(out.data, diffs, diffsOnly, o.sample);
+    checkDetails(out.Data, diffs, diffsOnly, o.sample);
   }
   return 0;
 }

@@ -7,6 +7,13 @@
 
 namespace {
 
+// How many of a package's differences in one field have both values set,
+// and how many have one of them empty.
+struct fieldCount {
+  std::int64_t bothSet = 0;
+  std::int64_t oneEmpty = 0;
+};
+
 // "base(n)", or "prefixbase(n)" for the per-field labels.
 std::string counted(std::string_view base, std::int64_t n,
                     std::string_view prefix = {}) {

@@ -23,9 +23,9 @@ TEST(CliE2eTest, HelpRequests) {
   TempDir dir;
   for (const auto& args : cases) {
     const auto r = runReleasediff(args, dir.path(), "./bin/releasediff");
-    EXPECT_EQ(r.status, 0) << describe(args);
-    EXPECT_EQ(r.out, "") << describe(args);
-    EXPECT_EQ(r.err, testutil::expectedHelp("./bin/releasediff"))
+    EXPECT_EQ(r.Status, 0) << describe(args);
+    EXPECT_EQ(r.Out, "") << describe(args);
+    EXPECT_EQ(r.Err, testutil::expectedHelp("./bin/releasediff"))
         << describe(args);
   }
 }
@@ -58,9 +58,9 @@ TEST(CliE2eTest, OptionErrors) {
   TempDir dir;
   for (const auto& c : cases) {
     const auto r = runReleasediff(c.args, dir.path(), "/opt/tools/rd");
-    EXPECT_EQ(r.status, 2) << describe(c.args);
-    EXPECT_EQ(r.out, "") << describe(c.args);
-    EXPECT_EQ(r.err, c.line + "\n" + testutil::expectedHelp("/opt/tools/rd"))
+    EXPECT_EQ(r.Status, 2) << describe(c.args);
+    EXPECT_EQ(r.Out, "") << describe(c.args);
+    EXPECT_EQ(r.Err, c.line + "\n" + testutil::expectedHelp("/opt/tools/rd"))
         << describe(c.args);
   }
 }
@@ -80,9 +80,9 @@ TEST(CliE2eTest, ValuesThatLookLikeOptionsAreAccepted) {
   TempDir dir;
   for (const auto& c : cases) {
     const auto r = runReleasediff(c.args, dir.path());
-    EXPECT_EQ(r.status, 1) << describe(c.args);
-    EXPECT_EQ(r.out, "") << describe(c.args);
-    EXPECT_EQ(testutil::maskLogLines(r.err), c.err) << describe(c.args);
+    EXPECT_EQ(r.Status, 1) << describe(c.args);
+    EXPECT_EQ(r.Out, "") << describe(c.args);
+    EXPECT_EQ(testutil::maskLogLines(r.Err), c.err) << describe(c.args);
   }
 }
 

@@ -37,9 +37,9 @@ TEST(RunTest, DefaultRootsSummary) {
   TempDir dir;
   defaultTree(dir);
   const auto r = runReleasediff({"-summary"}, dir.path());
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(maskLogLines(r.err), kDiscovered2);
-  EXPECT_EQ(r.out,
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(maskLogLines(r.Err), kDiscovered2);
+  EXPECT_EQ(r.Out,
             "=== COMPARISON SUMMARY ===\n"
             "Total packages: 2\n"
             "\n"
@@ -56,8 +56,8 @@ TEST(RunTest, LogLinesHaveTheDateTimePrefix) {
   defaultTree(dir);
   const auto r = runReleasediff({"-summary"}, dir.path());
   // Every line is a log line: masking leaves none of its own text behind.
-  EXPECT_EQ(maskLogLines(r.err), kDiscovered2);
-  const std::string first = r.err.substr(0, r.err.find('\n'));
+  EXPECT_EQ(maskLogLines(r.Err), kDiscovered2);
+  const std::string first = r.Err.substr(0, r.Err.find('\n'));
   ASSERT_GT(first.size(), 20u);
   for (std::size_t i : {4, 7}) EXPECT_EQ(first[i], '/');
   for (std::size_t i : {13, 16}) EXPECT_EQ(first[i], ':');
@@ -77,9 +77,9 @@ TEST(RunTest, MissingLiveRootIsFatal) {
   };
   for (const auto& c : cases) {
     const auto r = runReleasediff(c.args, dir.path());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(maskLogLines(r.err),
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(maskLogLines(r.Err),
               "<time> no month directories found in " + c.shown + "\n");
   }
 }
@@ -89,8 +89,8 @@ TEST(RunTest, LiveRootWithoutMonthIsFatalAsTyped) {
   testutil::makeDirs(dir.sub("root/2026-3"));
   testutil::makeDirs(dir.sub("root/latest"));
   const auto r = runReleasediff({"--live", "./root//"}, dir.path());
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(maskLogLines(r.err),
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(maskLogLines(r.Err),
             "<time> no month directories found in ./root//\n");
 }
 
@@ -98,11 +98,11 @@ TEST(RunTest, MissingGoRootMeansEveryPackageIsGoMissing) {
   TempDir dir;
   defaultTree(dir);
   const auto r = runReleasediff({"-summary", "-go", "elsewhere"}, dir.path());
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(maskLogLines(r.err), kDiscovered2);
-  EXPECT_NE(r.out.find("bun                       go-missing\n"),
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(maskLogLines(r.Err), kDiscovered2);
+  EXPECT_NE(r.Out.find("bun                       go-missing\n"),
             std::string::npos);
-  EXPECT_NE(r.out.find("go                        go-missing\n"),
+  EXPECT_NE(r.Out.find("go                        go-missing\n"),
             std::string::npos);
 }
 
@@ -112,12 +112,12 @@ TEST(RunTest, PackageNamesNarrowTheRun) {
   // "-summary" after a package name is a package name too.
   const auto r =
       runReleasediff({"go", "-summary", "go", "nothere"}, dir.path());
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(maskLogLines(r.err),
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(maskLogLines(r.Err),
             "<time> discovered 1 packages in <elapsed>\n"
             "<time> compared 1 packages in <elapsed>\n"
             "<time> total: <elapsed>\n");
-  EXPECT_EQ(r.out,
+  EXPECT_EQ(r.Out,
             "=== go ===\n"
             "  Categories: match\n"
             "  Live: 1 assets, 1 versions  |  Go: 1 assets, 1 versions\n"
@@ -128,12 +128,12 @@ TEST(RunTest, NamesMatchingNothing) {
   TempDir dir;
   defaultTree(dir);
   const auto r = runReleasediff({"-summary", "--", "GO", "-x"}, dir.path());
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(maskLogLines(r.err),
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(maskLogLines(r.Err),
             "<time> discovered 0 packages in <elapsed>\n"
             "<time> compared 0 packages in <elapsed>\n"
             "<time> total: <elapsed>\n");
-  EXPECT_EQ(r.out,
+  EXPECT_EQ(r.Out,
             "=== COMPARISON SUMMARY ===\nTotal packages: 0\n\n\n"
             "=== PER-PACKAGE CATEGORIES ===\n");
 }
@@ -144,13 +144,13 @@ TEST(RunTest, SampleImpliesDiffsAndWindowed) {
   // -diffs=false is overridden: the matching go package is skipped.
   const auto r = runReleasediff(
       {"-sample=3", "-windowed=false", "-diffs=false"}, dir.path());
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.find("=== go ==="), std::string::npos);
-  EXPECT_NE(r.out.find("=== bun ==="), std::string::npos);
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Out.find("=== go ==="), std::string::npos);
+  EXPECT_NE(r.Out.find("=== bun ==="), std::string::npos);
   // Zero and negative values force nothing.
   for (const char* sample : {"-sample=0", "-sample=-2"}) {
     const auto s = runReleasediff({sample}, dir.path());
-    EXPECT_NE(s.out.find("=== go ==="), std::string::npos) << sample;
+    EXPECT_NE(s.Out.find("=== go ==="), std::string::npos) << sample;
   }
 }
 

@@ -57,10 +57,10 @@ class ExamplesGoldenTest : public testing::TestWithParam<goldenCase> {};
 TEST_P(ExamplesGoldenTest, MatchesGoldenFile) {
   const goldenCase& c = GetParam();
   const auto r = runReleasediff(c.args, kExamplesDir);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(maskLogLines(r.err), wantLog(c.packages));
-  EXPECT_EQ(r.out, readGolden(c.golden));
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_FALSE(r.TimedOut);
+  EXPECT_EQ(maskLogLines(r.Err), wantLog(c.packages));
+  EXPECT_EQ(r.Out, readGolden(c.golden));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,8 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                    10},
         goldenCase{
             "diffs_go_git", "diffs_go_git.txt", {"-diffs", "go", "git"}, 2}),
-    [](const testing::TestParamInfo<goldenCase>& info) {
-      return info.param.name;
+    // Not `info`: the macro's own lambda has a parameter of that name.
+    [](const testing::TestParamInfo<goldenCase>& param) {
+      return param.param.name;
     });
 
 // One heading line of a detail report with the item lines below it.
@@ -164,10 +165,10 @@ void expectSampleOf(const std::string& sampled, const std::string& full) {
 
 TEST(ExamplesSampleTest, SamplesTheWindowedDifferences) {
   const auto full = runReleasediff({"-windowed", "-diffs"}, kExamplesDir);
-  ASSERT_EQ(full.status, 0);
+  ASSERT_EQ(full.Status, 0);
   // The examples must hold lists and groups on both sides of the sample
   // size, or this test proves little.
-  const std::vector<section> fullSections = sections(full.out);
+  const std::vector<section> fullSections = sections(full.Out);
   int longAssetLists = 0, shortAssetLists = 0, longGroups = 0, shortGroups = 0;
   for (const section& s : fullSections) {
     const long n = listSize(s.heading);
@@ -186,10 +187,10 @@ TEST(ExamplesSampleTest, SamplesTheWindowedDifferences) {
     SCOPED_TRACE("run " + std::to_string(run));
     const auto r =
         runReleasediff({"-sample", std::to_string(kSample)}, kExamplesDir);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(maskLogLines(r.err), wantLog(10));
-    expectSampleOf(r.out, full.out);
-    distinctOutputs.insert(r.out);
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(maskLogLines(r.Err), wantLog(10));
+    expectSampleOf(r.Out, full.Out);
+    distinctOutputs.insert(r.Out);
   }
   // Each run draws afresh; five identical draws over these lists would
   // mean a fixed seed.

@@ -146,8 +146,8 @@ intResult parseInteger(std::string_view text) {
 
 parseResult failure(std::string message) {
   parseResult r;
-  r.outcome = parseOutcome::error;
-  r.error = std::move(message);
+  r.Outcome = parseOutcome::error;
+  r.Error = std::move(message);
   return r;
 }
 
@@ -156,7 +156,7 @@ parseResult failure(std::string message) {
 parseResult parseArgs(const std::vector<std::string>& args) {
   parseResult r;
   for (const optionSpec& spec : kOptions) {
-    if (spec.kind == optionKind::text) r.opts.*spec.text = spec.defaultText;
+    if (spec.kind == optionKind::text) r.Opts.*spec.text = spec.defaultText;
   }
 
   std::size_t next = 0;
@@ -188,7 +188,7 @@ parseResult parseArgs(const std::vector<std::string>& args) {
     const optionSpec* spec = findOption(name);
     if (spec == nullptr) {
       if (name == "h" || name == "help") {
-        r.outcome = parseOutcome::help;
+        r.Outcome = parseOutcome::help;
         return r;
       }
       return failure("flag provided but not defined: -" + std::string(name));
@@ -196,7 +196,7 @@ parseResult parseArgs(const std::vector<std::string>& args) {
 
     if (spec->kind == optionKind::boolean) {
       if (!hasValue) {
-        r.opts.*spec->flag = true;
+        r.Opts.*spec->flag = true;
         continue;
       }
       const std::optional<bool> b = parseBool(value);
@@ -204,7 +204,7 @@ parseResult parseArgs(const std::vector<std::string>& args) {
         return failure("invalid boolean value " + text::Quote(value) +
                        " for -" + std::string(name) + ": parse error");
       }
-      r.opts.*spec->flag = *b;
+      r.Opts.*spec->flag = *b;
       continue;
     }
 
@@ -215,7 +215,7 @@ parseResult parseArgs(const std::vector<std::string>& args) {
       value = args[next++];
     }
     if (spec->kind == optionKind::text) {
-      r.opts.*spec->text = std::string(value);
+      r.Opts.*spec->text = std::string(value);
       continue;
     }
     const intResult n = parseInteger(value);
@@ -223,9 +223,9 @@ parseResult parseArgs(const std::vector<std::string>& args) {
       return failure("invalid value " + text::Quote(value) + " for flag -" +
                      std::string(name) + ": " + std::string(n.error));
     }
-    r.opts.*spec->number = n.value;
+    r.Opts.*spec->number = n.value;
   }
-  r.opts.filterPkgs.assign(args.begin() + static_cast<std::ptrdiff_t>(next),
+  r.Opts.filterPkgs.assign(args.begin() + static_cast<std::ptrdiff_t>(next),
                            args.end());
   return r;
 }

@@ -22,9 +22,9 @@ struct options {
 enum class parseOutcome { ok, help, error };
 
 struct parseResult {
-  parseOutcome outcome = parseOutcome::ok;
-  options opts;       // meaningful when outcome is ok
-  std::string error;  // the error line without its line feed, when error
+  parseOutcome Outcome = parseOutcome::ok;
+  options Opts;       // meaningful when Outcome is ok
+  std::string Error;  // the error line without its line feed, when error
 };
 
 // Parses the arguments that follow the program name. Does not apply the

@@ -155,11 +155,11 @@ TEST(HostileE2eTest, UnreadableCacheEntriesAreAbsent) {
       writeFile((onGoSide ? t.liveMonth : t.goMonth) + "/x.json", kCache);
       c.make(onGoSide ? t.goMonth : t.liveMonth);
       const auto r = t.summary();
-      EXPECT_FALSE(r.timedOut);
-      EXPECT_EQ(r.status, 0);
-      EXPECT_EQ(r.out,
+      EXPECT_FALSE(r.TimedOut);
+      EXPECT_EQ(r.Status, 0);
+      EXPECT_EQ(r.Out,
                 summaryWithMissingX(onGoSide ? "go-missing" : "live-missing"));
-      EXPECT_EQ(maskLogLines(r.err), logLines(2));
+      EXPECT_EQ(maskLogLines(r.Err), logLines(2));
     }
   }
 }
@@ -170,8 +170,8 @@ TEST(HostileE2eTest, LinkToACacheFileIsRead) {
   writeFile(t.dir.sub("elsewhere/real"), kCache);
   makeLink(t.dir.sub("elsewhere/real"), t.goMonth + "/x.json");
   const auto r = t.summary();
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, kBothMatch);
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Out, kBothMatch);
 }
 
 TEST(HostileE2eTest, MonthDirectoryThatIsALinkIsNotAMonth) {
@@ -183,16 +183,16 @@ TEST(HostileE2eTest, MonthDirectoryThatIsALinkIsNotAMonth) {
   writeFile(t.liveMonth + "/x.json", kCache);
   writeFile(t.goMonth + "/x.json", kCache);
   const auto r = t.summary();
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, kBothMatch);
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Out, kBothMatch);
 
   // A LIVE root whose only month-like entry is a link has no month at all.
   TempDir other;
   makeLink(t.dir.sub("elsewhere"), other.sub("2026-12"));
   const auto fatal = runReleasediff({"-live", other.path()}, t.dir.path());
-  EXPECT_EQ(fatal.status, 1);
-  EXPECT_EQ(fatal.out, "");
-  EXPECT_EQ(maskLogLines(fatal.err),
+  EXPECT_EQ(fatal.Status, 1);
+  EXPECT_EQ(fatal.Out, "");
+  EXPECT_EQ(maskLogLines(fatal.Err),
             "<time> no month directories found in " + other.path() + "\n");
 }
 
@@ -204,19 +204,19 @@ TEST(HostileE2eTest, RootsThatAreNotDirectories) {
     SCOPED_TRACE(root);
     const auto live =
         runReleasediff({"-live", root, "-go", t.go}, t.dir.path());
-    EXPECT_FALSE(live.timedOut);
-    EXPECT_EQ(live.status, 1);
-    EXPECT_EQ(live.out, "");
+    EXPECT_FALSE(live.TimedOut);
+    EXPECT_EQ(live.Status, 1);
+    EXPECT_EQ(live.Out, "");
     EXPECT_EQ(
-        maskLogLines(live.err),
+        maskLogLines(live.Err),
         std::string("<time> no month directories found in ") + root + "\n");
 
     // Without a Go month every package is missing on the Go side.
     const auto go = runReleasediff({"-summary", "-live", t.live, "-go", root},
                                    t.dir.path());
-    EXPECT_FALSE(go.timedOut);
-    EXPECT_EQ(go.status, 0);
-    EXPECT_EQ(go.out,
+    EXPECT_FALSE(go.TimedOut);
+    EXPECT_EQ(go.Status, 0);
+    EXPECT_EQ(go.Out,
               "=== COMPARISON SUMMARY ===\n"
               "Total packages: 1\n"
               "\n"
@@ -224,7 +224,7 @@ TEST(HostileE2eTest, RootsThatAreNotDirectories) {
               "\n"
               "=== PER-PACKAGE CATEGORIES ===\n"
               "ok                        go-missing\n");
-    EXPECT_EQ(maskLogLines(go.err), logLines(1));
+    EXPECT_EQ(maskLogLines(go.Err), logLines(1));
   }
 }
 
@@ -235,8 +235,8 @@ TEST(HostileE2eTest, RootsThatAreLinksToDirectoriesAreFollowed) {
   const auto r = runReleasediff(
       {"-summary", "-live", "live-link", "-go", t.dir.sub("go-link")},
       t.dir.path());
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out,
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Out,
             "=== COMPARISON SUMMARY ===\n"
             "Total packages: 1\n"
             "\n"
@@ -244,7 +244,7 @@ TEST(HostileE2eTest, RootsThatAreLinksToDirectoriesAreFollowed) {
             "\n"
             "=== PER-PACKAGE CATEGORIES ===\n"
             "ok                        match\n");
-  EXPECT_EQ(maskLogLines(r.err), logLines(1));
+  EXPECT_EQ(maskLogLines(r.Err), logLines(1));
 }
 
 // Runs the binary as an unprivileged user, for whom permission bits hold;
@@ -268,7 +268,7 @@ bool runUnprivileged(const tree& t, const std::vector<std::string>& args,
   argv.insert(argv.end(), args.begin(), args.end());
   result = testutil::run(program, argv, t.dir.path());
   // setpriv names itself when it cannot change user (no capability).
-  return result.err.rfind("setpriv:", 0) != 0;
+  return result.Err.rfind("setpriv:", 0) != 0;
 }
 
 TEST(HostileE2eTest, MonthDirectoryThatCannotBeListed) {
@@ -284,10 +284,10 @@ TEST(HostileE2eTest, MonthDirectoryThatCannotBeListed) {
     if (!runUnprivileged(t, {"-summary", "-live", t.live, "-go", t.go}, r)) {
       GTEST_SKIP() << "running as root without a way to drop privileges";
     }
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.Status, 0) << r.Err;
     // The locked side adds no names and none of its files can be read.
     if (goSide) {
-      EXPECT_EQ(r.out,
+      EXPECT_EQ(r.Out,
                 "=== COMPARISON SUMMARY ===\n"
                 "Total packages: 2\n"
                 "\n"
@@ -297,7 +297,7 @@ TEST(HostileE2eTest, MonthDirectoryThatCannotBeListed) {
                 "ok                        go-missing\n"
                 "x                         go-missing\n");
     } else {
-      EXPECT_EQ(r.out,
+      EXPECT_EQ(r.Out,
                 "=== COMPARISON SUMMARY ===\n"
                 "Total packages: 3\n"
                 "\n"
@@ -308,7 +308,7 @@ TEST(HostileE2eTest, MonthDirectoryThatCannotBeListed) {
                 "ok                        live-missing\n"
                 "x                         live-missing\n");
     }
-    EXPECT_EQ(maskLogLines(r.err), logLines(goSide ? 2 : 3));
+    EXPECT_EQ(maskLogLines(r.Err), logLines(goSide ? 2 : 3));
   }
 }
 
@@ -321,8 +321,8 @@ TEST(HostileE2eTest, OddPackageNamesPrintRawPaddedByCodePoints) {
     writeFile(t.goMonth + "/" + name + ".json", kCache);
   }
   const auto r = t.summary();
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out,
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Out,
             "=== COMPARISON SUMMARY ===\n"
             "Total packages: 5\n"
             "\n"
@@ -338,12 +338,12 @@ TEST(HostileE2eTest, OddPackageNamesPrintRawPaddedByCodePoints) {
                 " match\n"
                 "\xff\xfe" +
                 std::string(23, ' ') + " match\n");
-  EXPECT_EQ(maskLogLines(r.err), logLines(5));
+  EXPECT_EQ(maskLogLines(r.Err), logLines(5));
 
   const auto details = runReleasediff(
       {"-live", t.live, "-go", t.go, "a\nb", "\xff\xfe"}, t.dir.path());
-  EXPECT_EQ(details.status, 0);
-  EXPECT_EQ(details.out,
+  EXPECT_EQ(details.Status, 0);
+  EXPECT_EQ(details.Out,
             "=== a\nb ===\n"
             "  Categories: match\n"
             "  Live: 1 assets, 1 versions  |  Go: 1 assets, 1 versions\n"
@@ -375,8 +375,8 @@ TEST(HostileE2eTest, DeepNestingUnderAnIgnoredKey) {
     writeFile(t.liveMonth + "/x.json", kCache);
     writeFile(t.goMonth + "/x.json", nestedCache(c.depth));
     const auto r = t.summary();
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, c.depth == 10000 ? std::string(kBothMatch)
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out, c.depth == 10000 ? std::string(kBothMatch)
                                       : summaryWithMissingX(c.xLabel));
   }
 }
@@ -405,8 +405,8 @@ TEST(HostileE2eTest, LargeCacheFile) {
   const auto r = testutil::run(RELEASEDIFF_BINARY,
                                {"releasediff", "-live", "live", "-go", "go"},
                                dir.path(), 300);
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(r.TimedOut);
+  EXPECT_EQ(r.Status, 0);
   // Names sort byte-wise: big-0, big-1, big-10, big-100, big-101, ...
   std::string expected =
       "=== big ===\n"
@@ -419,8 +419,8 @@ TEST(HostileE2eTest, LargeCacheFile) {
     expected += std::string("    - big-") + n + ".tar.gz\n";
   }
   expected += "    ... and 980 more\n\n";
-  EXPECT_EQ(r.out, expected);
-  EXPECT_EQ(maskLogLines(r.err), logLines(1));
+  EXPECT_EQ(r.Out, expected);
+  EXPECT_EQ(maskLogLines(r.Err), logLines(1));
 }
 
 }  // namespace

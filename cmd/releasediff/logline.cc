@@ -80,9 +80,9 @@ std::string logPrefix(std::time_t when) {
 }
 
 void logLine(outputBuffer& err, std::string_view message) {
-  err.data.append(logPrefix(std::time(nullptr)));
-  err.data.append(message);
-  err.data.push_back('\n');
+  err.Data.append(logPrefix(std::time(nullptr)));
+  err.Data.append(message);
+  err.Data.push_back('\n');
   flushOutput(err);
 }
 

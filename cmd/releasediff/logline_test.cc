@@ -56,13 +56,13 @@ TEST(FormatElapsedTest, Table) {
 class ScopedTimeZone {
  public:
   explicit ScopedTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
+    if (const char* old = std::getenv("TZ")) previous = old;
     setenv("TZ", zone, 1);
     tzset();
   }
   ~ScopedTimeZone() {
-    if (old_) {
-      setenv("TZ", old_->c_str(), 1);
+    if (previous) {
+      setenv("TZ", previous->c_str(), 1);
     } else {
       unsetenv("TZ");
     }
@@ -70,7 +70,7 @@ class ScopedTimeZone {
   }
 
  private:
-  std::optional<std::string> old_;
+  std::optional<std::string> previous;
 };
 
 TEST(LogPrefixTest, LocalTimeInFixedZones) {
@@ -92,7 +92,7 @@ TEST(LogLineTest, WritesOnePrefixedLineToItsSink) {
   ASSERT_EQ(pipe(fds), 0);
   outputBuffer err{fds[1], {}};
   logLine(err, "total: 1.5s");
-  EXPECT_EQ(err.data, "");  // written at once, nothing kept back
+  EXPECT_EQ(err.Data, "");  // written at once, nothing kept back
   close(fds[1]);
   std::string got;
   char buf[256];

@@ -29,8 +29,8 @@ int writeAll(int fd, std::string_view bytes) {
 }  // namespace
 
 bool flushOutput(outputBuffer& out) {
-  if (out.fd < 0) return true;
-  if (out.error == 0) out.error = writeAll(out.fd, out.data);
-  out.data.clear();
-  return out.error == 0;
+  if (out.Fd < 0) return true;
+  if (out.Error == 0) out.Error = writeAll(out.Fd, out.Data);
+  out.Data.clear();
+  return out.Error == 0;
 }

@@ -38,11 +38,11 @@ TEST(OutputTest, FailedSinksKeepTheFirstError) {
     ASSERT_GE(fd, 0);
     outputBuffer out{fd, {}};
     for (int i = 0; i < 4; ++i) writeOutput(out, kChunk);  // flushes here
-    EXPECT_EQ(out.error, c.want);
+    EXPECT_EQ(out.Error, c.want);
     for (int i = 0; i < 8; ++i) writeOutput(out, kChunk);
-    EXPECT_LT(out.data.size(), kOutputFlushSize);  // dropped, not hoarded
+    EXPECT_LT(out.Data.size(), kOutputFlushSize);  // dropped, not hoarded
     EXPECT_FALSE(flushOutput(out));
-    EXPECT_EQ(out.error, c.want);
+    EXPECT_EQ(out.Error, c.want);
     close(fd);
   }
 }
@@ -62,7 +62,7 @@ TEST(OutputTest, NothingIsWrittenAfterAFailure) {
   close(fds[1]);
   writeOutput(out, "after\n");
   EXPECT_FALSE(flushOutput(out));
-  EXPECT_EQ(out.error, ENOSPC);
+  EXPECT_EQ(out.Error, ENOSPC);
   close(fd);
   EXPECT_EQ(drain(fds[0]), "");
   close(fds[0]);
@@ -81,8 +81,8 @@ TEST(OutputTest, SuccessfulWritesArriveWhole) {
     want += kChunk + std::to_string(i);
   }
   EXPECT_TRUE(flushOutput(out));
-  EXPECT_EQ(out.error, 0);
-  EXPECT_EQ(out.data, "");
+  EXPECT_EQ(out.Error, 0);
+  EXPECT_EQ(out.Data, "");
   close(fds[1]);
   reader.join();
   close(fds[0]);
@@ -114,7 +114,7 @@ TEST(OutputTest, MemorySinkKeepsEverything) {
   outputBuffer out;
   for (int i = 0; i < 5; ++i) writeOutput(out, kChunk);
   EXPECT_TRUE(flushOutput(out));
-  EXPECT_EQ(out.data.size(), 5 * kChunk.size());
+  EXPECT_EQ(out.Data.size(), 5 * kChunk.size());
 }
 
 }  // namespace

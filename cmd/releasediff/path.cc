@@ -16,10 +16,8 @@ std::string cleanPath(std::string_view p) {
     dotdot = 1;
   }
   while (r < n) {
-    if (p[r] == '/') {
-      ++r;
-    } else if (p[r] == '.' && (r + 1 == n || p[r + 1] == '/')) {
-      ++r;
+    if (p[r] == '/' || (p[r] == '.' && (r + 1 == n || p[r + 1] == '/'))) {
+      ++r;  // an empty or "." element
     } else if (p[r] == '.' && p[r + 1] == '.' &&
                (r + 2 == n || p[r + 2] == '/')) {
       r += 2;

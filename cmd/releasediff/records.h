@@ -116,10 +116,4 @@ struct packageDiff {
   std::vector<std::string> Categories;
 };
 
-// Per-field counters of categorisation.
-struct fieldCount {
-  std::int64_t bothSet = 0;
-  std::int64_t oneEmpty = 0;
-};
-
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_RECORDS_H_

@@ -15,7 +15,7 @@ namespace {
 void writePadded(outputBuffer& out, std::string_view s, std::size_t width) {
   writeOutput(out, s);
   const std::size_t n = text::CountCodePoints(s);
-  if (n < width) out.data.append(width - n, ' ');
+  if (n < width) out.Data.append(width - n, ' ');
 }
 
 // `name` as `style` shows it, padded like writePadded when `width` is not 0.
@@ -207,7 +207,7 @@ void printDetails(const std::vector<packageDiff>& diffs, bool diffsOnly,
                   std::int64_t sampleN, nameStyle names, std::mt19937_64& rng,
                   outputBuffer& out) {
   for (const packageDiff& d : diffs) {
-    if (out.error != 0) return;  // nothing more would reach the output
+    if (out.Error != 0) return;  // nothing more would reach the output
     if (diffsOnly && d.OnlyInLive.empty() && d.OnlyInGo.empty() &&
         d.FieldDiffs.empty()) {
       continue;

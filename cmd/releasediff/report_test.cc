@@ -23,14 +23,14 @@ packageDiff labelled(const std::string& name, strings categories) {
 std::string summary(const std::vector<packageDiff>& diffs) {
   outputBuffer out;
   printSummary(diffs, nameStyle::raw, out);
-  return out.data;
+  return out.Data;
 }
 
 std::string details(const std::vector<packageDiff>& diffs, bool diffsOnly,
                     std::int64_t sampleN, std::mt19937_64& rng) {
   outputBuffer out;
   printDetails(diffs, diffsOnly, sampleN, nameStyle::raw, rng, out);
-  return out.data;
+  return out.Data;
 }
 
 strings lines(const std::string& s) {
@@ -126,7 +126,7 @@ std::string assetList(const strings& items, std::int64_t sampleN,
                       std::mt19937_64& rng) {
   outputBuffer out;
   printAssetList("Only in Go", items, sampleN, nameStyle::raw, rng, out);
-  return out.data;
+  return out.Data;
 }
 
 TEST(DetailsTest, AssetListCutAfterTwenty) {
@@ -181,7 +181,7 @@ std::string fieldReport(const std::vector<fieldDiff>& diffs,
                         std::int64_t sampleN, std::mt19937_64& rng) {
   outputBuffer out;
   printFieldDiffs(diffs, sampleN, nameStyle::raw, rng, out);
-  return out.data;
+  return out.Data;
 }
 
 TEST(DetailsTest, DisagreementGroupsCutOnlyWhenSampleIsZero) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 
 namespace {
 
+using testutil::maskLogLines;
 using testutil::runReleasediffTo;
 using testutil::stdoutTarget;
 
@@ -30,16 +30,13 @@ TEST(ReportWriteE2eTest, FailedWriteEndsTheRunWithOneLogLine) {
     for (const auto& args : reports) {
       SCOPED_TRACE(t.reason + (args.empty() ? "" : " " + args[0]));
       const auto r = runReleasediffTo(t.target, args, kExamplesDir);
-      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.Status, 1);
       // The progress lines before the report stay; no total line follows.
-      const std::regex want(
-          "\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2} discovered 10 packages "
-          "in [^\\n]+\\n"
-          "\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2} compared 10 packages "
-          "in [^\\n]+\\n"
-          "\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2} error writing report: " +
-          t.reason + "\\n");
-      EXPECT_TRUE(std::regex_match(r.err, want)) << r.err;
+      EXPECT_EQ(maskLogLines(r.Err),
+                "<time> discovered 10 packages in <elapsed>\n"
+                "<time> compared 10 packages in <elapsed>\n"
+                "<time> error writing report: " +
+                    t.reason + "\n");
     }
   }
 }
@@ -49,9 +46,9 @@ TEST(ReportWriteE2eTest, FailedWriteEndsTheRunWithOneLogLine) {
 TEST(ReportWriteE2eTest, BrokenPipeRaisesSigpipe) {
   const auto r =
       runReleasediffTo(stdoutTarget::brokenPipe, {"-summary"}, kExamplesDir);
-  EXPECT_EQ(r.signal, SIGPIPE);
-  EXPECT_EQ(r.err.find("error writing report"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("total: "), std::string::npos) << r.err;
+  EXPECT_EQ(r.Signal, SIGPIPE);
+  EXPECT_EQ(r.Err.find("error writing report"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find("total: "), std::string::npos) << r.Err;
 }
 
 }  // namespace

@@ -53,15 +53,15 @@ int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
   const std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1),
                                       argv.end());
   parseResult parsed = parseArgs(args);
-  if (parsed.outcome == parseOutcome::help) {
+  if (parsed.Outcome == parseOutcome::help) {
     writeNow(err, helpText(programName));
     return 0;
   }
-  if (parsed.outcome == parseOutcome::error) {
-    writeNow(err, concat({parsed.error, "\n", helpText(programName)}));
+  if (parsed.Outcome == parseOutcome::error) {
+    writeNow(err, concat({parsed.Error, "\n", helpText(programName)}));
     return 2;
   }
-  options& opts = parsed.opts;
+  options& opts = parsed.Opts;
   if (opts.sample > 0) {
     opts.windowed = true;
     opts.diffsOnly = true;
@@ -108,7 +108,7 @@ int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
     printDetails(diffs, opts.diffsOnly, opts.sample, names, rng, out);
   }
   if (!flushOutput(out)) {
-    logLine(err, concat({"error writing report: ", std::strerror(out.error)}));
+    logLine(err, concat({"error writing report: ", std::strerror(out.Error)}));
     return 1;
   }
   logLine(err, concat({"total: ", formatElapsed(since(runStart))}));

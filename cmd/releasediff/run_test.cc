@@ -41,8 +41,8 @@ TEST(RunCommandTest, SampledReportOfAFixedSeed) {
   EXPECT_EQ(
       runCommand(examplesArgs({"-sample", "3"}), out, err, rng, nameStyle::raw),
       0);
-  EXPECT_EQ(out.data, readGolden("sample3_seed7.txt"));
-  EXPECT_EQ(testutil::maskLogLines(err.data),
+  EXPECT_EQ(out.Data, readGolden("sample3_seed7.txt"));
+  EXPECT_EQ(testutil::maskLogLines(err.Data),
             "<time> discovered 10 packages in <elapsed>\n"
             "<time> compared 10 packages in <elapsed>\n"
             "<time> total: <elapsed>\n");

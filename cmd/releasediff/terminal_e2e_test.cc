@@ -100,25 +100,25 @@ TEST(TerminalE2eTest, NamesAreEscapedOnATerminal) {
   tree t;
   const auto d =
       runReleasediffTo(stdoutTarget::terminal, t.args({}), t.dir.path());
-  EXPECT_EQ(d.status, 0);
-  EXPECT_EQ(d.out, details(escaped));
+  EXPECT_EQ(d.Status, 0);
+  EXPECT_EQ(d.Out, details(escaped));
   // The name column is padded by the escaped text: 22 characters.
   const auto s = runReleasediffTo(stdoutTarget::terminal, t.args({"-summary"}),
                                   t.dir.path());
-  EXPECT_EQ(s.status, 0);
-  EXPECT_EQ(s.out, summary(kShownPackage, 3));
+  EXPECT_EQ(s.Status, 0);
+  EXPECT_EQ(s.Out, summary(kShownPackage, 3));
 }
 
 TEST(TerminalE2eTest, NamesStayRawIntoAPipe) {
   tree t;
   const auto d = runReleasediffTo(stdoutTarget::pipe, t.args({}), t.dir.path());
-  EXPECT_EQ(d.status, 0);
-  EXPECT_EQ(d.out, details(raw));
+  EXPECT_EQ(d.Status, 0);
+  EXPECT_EQ(d.Out, details(raw));
   // 11 code points: padded by 14.
   const auto s =
       runReleasediffTo(stdoutTarget::pipe, t.args({"-summary"}), t.dir.path());
-  EXPECT_EQ(s.status, 0);
-  EXPECT_EQ(s.out, summary(kPackage, 14));
+  EXPECT_EQ(s.Status, 0);
+  EXPECT_EQ(s.Out, summary(kPackage, 14));
 }
 
 }  // namespace

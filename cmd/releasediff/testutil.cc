@@ -146,14 +146,14 @@ runResult run(const std::string& program, const std::vector<std::string>& argv,
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-  std::string* sinks[2] = {&result.out, &result.err};
+  std::string* sinks[2] = {&result.Out, &result.Err};
   int open = outPipe[0] >= 0 ? 2 : 1;
   char buf[65536];
   while (open > 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
-      result.timedOut = true;
+      result.TimedOut = true;
       kill(pid, SIGKILL);
       break;
     }
@@ -179,8 +179,8 @@ runResult run(const std::string& program, const std::vector<std::string>& argv,
   }
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
-  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+  result.Status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  result.Signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
   return result;
 }
 
@@ -203,19 +203,19 @@ namespace {
 
 // "YYYY/MM/DD HH:MM:SS " at the start of `line`.
 bool hasLogPrefix(std::string_view line) {
-  static constexpr std::string_view shape = "0000/00/00 00:00:00 ";
-  if (line.size() < shape.size()) return false;
-  for (std::size_t i = 0; i < shape.size(); ++i) {
+  static constexpr std::string_view kShape = "0000/00/00 00:00:00 ";
+  if (line.size() < kShape.size()) return false;
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
     const bool digit = line[i] >= '0' && line[i] <= '9';
-    if (shape[i] == '0' ? !digit : line[i] != shape[i]) return false;
+    if (kShape[i] == '0' ? !digit : line[i] != kShape[i]) return false;
   }
   return true;
 }
 
 // An elapsed-time text such as 0s, 850ns, 12.5µs, 3.2ms or 1h2m3.5s.
 bool isElapsed(std::string_view s) {
-  static constexpr std::string_view units[] = {"ns", "\xc2\xb5s", "ms", "s"};
-  for (std::string_view unit : units) {
+  static constexpr std::string_view kUnits[] = {"ns", "\xc2\xb5s", "ms", "s"};
+  for (std::string_view unit : kUnits) {
     if (!s.ends_with(unit)) continue;
     const std::string_view number = s.substr(0, s.size() - unit.size());
     return !number.empty() &&

@@ -30,16 +30,16 @@ void writeFile(const std::string& path, const std::string& content);
 void makeDirs(const std::string& path);
 
 struct runResult {
-  std::string out;
-  std::string err;
-  int status = -1;        // exit status, or -1 when killed by a signal
-  int signal = 0;         // the signal that killed it, or 0
-  bool timedOut = false;  // killed after the time limit
+  std::string Out;
+  std::string Err;
+  int Status = -1;        // exit status, or -1 when killed by a signal
+  int Signal = 0;         // the signal that killed it, or 0
+  bool TimedOut = false;  // killed after the time limit
 };
 
-// Where the child's standard output goes: a pipe read into runResult.out,
+// Where the child's standard output goes: a pipe read into runResult.Out,
 // /dev/full, nowhere (closed), a pipe whose read end is already closed, or
-// a pseudo-terminal read into runResult.out (with "\n" left as it is, not
+// a pseudo-terminal read into runResult.Out (with "\n" left as it is, not
 // turned into "\r\n").
 enum class stdoutTarget { pipe, devFull, closed, brokenPipe, terminal };
 

@@ -57,11 +57,14 @@ class SlotIndex {
   std::size_t homeOf(std::uint64_t tag) const { return (tag >> 32) & mask; }
 
   // Where the probe for `h` stopped: the accepted item's position, or -1
-  // and the empty slot where it would go.
+  // and the empty slot where it would go. Lower camel, as a record private
+  // to one operation is; the naming check cannot tell it from a shared one.
+  // NOLINTBEGIN(readability-identifier-naming)
   struct probe {
     std::int64_t pos;
     std::size_t slot;
   };
+  // NOLINTEND(readability-identifier-naming)
 
   template <class Same>
   probe lookUp(std::uint64_t h, Same same) const {

@@ -72,10 +72,10 @@ Version Parse(std::string_view s) {
   v.Raw = v.Original;
   const std::size_t first = s.find_first_not_of("vV");
   s.remove_prefix(first == std::string_view::npos ? s.size() : first);
-  const auto [numStr, prerelease] = internal::splitAtPrerelease(s);
-  v.Nums = internal::splitNums(numStr);
+  const auto [numStr, prerelease] = internal::SplitAtPrerelease(s);
+  v.Nums = internal::SplitNums(numStr);
   if (!prerelease.empty()) {
-    auto [channel, channelNum] = internal::splitChannel(prerelease);
+    auto [channel, channelNum] = internal::SplitChannel(prerelease);
     v.Channel = std::move(channel);
     v.ChannelNum = channelNum;
   }
@@ -85,7 +85,7 @@ Version Parse(std::string_view s) {
 int Compare(const Version& a, const Version& b) {
   const std::size_t n = std::max(a.Nums.size(), b.Nums.size());
   for (std::size_t i = 0; i < n; ++i) {
-    if (const int c = compareInts(a.num(i), b.num(i)); c != 0) return c;
+    if (const int c = compareInts(a.Num(i), b.Num(i)); c != 0) return c;
   }
   if (a.Date && b.Date && *a.Date != *b.Date) return *a.Date < *b.Date ? -1 : 1;
   if (!a.ExtraSort.empty() && !b.ExtraSort.empty() &&
@@ -101,7 +101,7 @@ int Compare(const Version& a, const Version& b) {
 
 namespace internal {
 
-std::pair<std::string_view, std::string_view> splitAtPrerelease(
+std::pair<std::string_view, std::string_view> SplitAtPrerelease(
     std::string_view s) {
   std::size_t cut = s.find('-');
   if (cut == std::string_view::npos) cut = s.find('+');
@@ -116,7 +116,7 @@ std::pair<std::string_view, std::string_view> splitAtPrerelease(
   return {s, {}};
 }
 
-std::vector<std::int64_t> splitNums(std::string_view s) {
+std::vector<std::int64_t> SplitNums(std::string_view s) {
   // Count the pieces that read first, so the result is allocated once.
   std::size_t count = 0;
   forEachPiece(s, [&](std::string_view piece) {
@@ -134,7 +134,7 @@ std::vector<std::int64_t> splitNums(std::string_view s) {
   return nums;
 }
 
-std::pair<std::string, std::int64_t> splitChannel(std::string_view s) {
+std::pair<std::string, std::int64_t> SplitChannel(std::string_view s) {
   std::string name;
   text::ToLowerInto(s, name);
   name.erase(

@@ -26,7 +26,7 @@ struct Version {
   std::string ExtraSort;
 
   // Nums[i], or 0 past the end.
-  std::int64_t num(std::size_t i) const {
+  std::int64_t Num(std::size_t i) const {
     return i < Nums.size() ? Nums[i] : 0;
   }
 };
@@ -40,10 +40,10 @@ int Compare(const Version& a, const Version& b);
 namespace internal {
 
 // The steps of Parse, exposed for tests.
-std::pair<std::string_view, std::string_view> splitAtPrerelease(
+std::pair<std::string_view, std::string_view> SplitAtPrerelease(
     std::string_view s);
-std::vector<std::int64_t> splitNums(std::string_view s);
-std::pair<std::string, std::int64_t> splitChannel(std::string_view s);
+std::vector<std::int64_t> SplitNums(std::string_view s);
+std::pair<std::string, std::int64_t> SplitChannel(std::string_view s);
 
 }  // namespace internal
 }  // namespace lexver

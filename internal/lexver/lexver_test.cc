@@ -78,10 +78,10 @@ TEST(LexverParseTest, Table) {
 
 TEST(LexverParseTest, NumPastTheEndIsZero) {
   const Version v = Parse("7.8");
-  EXPECT_EQ(v.num(0), 7);
-  EXPECT_EQ(v.num(1), 8);
-  EXPECT_EQ(v.num(2), 0);
-  EXPECT_EQ(Parse("").num(0), 0);
+  EXPECT_EQ(v.Num(0), 7);
+  EXPECT_EQ(v.Num(1), 8);
+  EXPECT_EQ(v.Num(2), 0);
+  EXPECT_EQ(Parse("").Num(0), 0);
 }
 
 TEST(SplitAtPrereleaseTest, Table) {
@@ -126,7 +126,7 @@ TEST(SplitAtPrereleaseTest, Table) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("input: " + c.input);
-    const auto [numeric, prerelease] = internal::splitAtPrerelease(c.input);
+    const auto [numeric, prerelease] = internal::SplitAtPrerelease(c.input);
     EXPECT_EQ(numeric, c.numeric);
     EXPECT_EQ(prerelease, c.prerelease);
   }
@@ -169,7 +169,7 @@ TEST(SplitNumsTest, Table) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("input: " + c.input);
-    EXPECT_EQ(internal::splitNums(c.input), c.nums);
+    EXPECT_EQ(internal::SplitNums(c.input), c.nums);
   }
 }
 
@@ -210,7 +210,7 @@ TEST(SplitChannelTest, Table) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("input: " + c.input);
-    const auto [name, number] = internal::splitChannel(c.input);
+    const auto [name, number] = internal::SplitChannel(c.input);
     EXPECT_EQ(name, c.name);
     EXPECT_EQ(number, c.number);
   }
