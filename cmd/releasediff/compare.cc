@@ -427,7 +427,7 @@ void takeGo(const pendingRelease& p, packageState& s) {
 
 using takeFn = void (*)(const pendingRelease&, packageState&);
 
-template <takeFn take>
+template <takeFn kTake>
 void queue(void* state, const cacheRelease& r) {
   packageState& s = *static_cast<packageState*>(state);
   lookahead& l = s.pending;
@@ -437,7 +437,7 @@ void queue(void* state, const cacheRelease& r) {
   p.hash = HashBytes(p.name);
   s.names.index.Prefetch(p.hash);
   if (++l.added - l.taken == lookahead::kDepth) {
-    take(l.ring[l.taken++ % lookahead::kDepth], s);
+    kTake(l.ring[l.taken++ % lookahead::kDepth], s);
   }
 }
 
