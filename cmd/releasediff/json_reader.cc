@@ -141,28 +141,15 @@ inline char* skipSpace(char* p) {
   if (!isSpace(static_cast<unsigned char>(*p))) return p;
   // Indented files have one space after each colon. Telling it apart costs
   // a byte test whose outcome the processor guesses, so the next read does
-  // not wait for a vector scan: 1.2 times the decoding speed of indented
-  // files, 0.96 of the time on L. Tested by
-  // DecodeCacheTest.SyntaxWhiteSpaceAndTrailingText.
+  // not wait for a scan: 1.2 times the decoding speed of indented files and
+  // 0.96 of the time on L when it came in, 2.7% of the instructions on M
+  // now. Tested by DecodeCacheTest.SyntaxWhiteSpaceAndTrailingText.
   if (!isSpace(static_cast<unsigned char>(p[1]))) return p + 1;
-#if defined(__SSE2__)
-  // Hot: the indentation of pretty-printed files, 16 bytes per step.
-  for (;;) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i space =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
-                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-    const unsigned other =
-        ~static_cast<unsigned>(_mm_movemask_epi8(space)) & 0xFFFFu;
-    if (other != 0) return p + __builtin_ctz(other);
-    p += 16;
-  }
-#else
-  while (isSpace(static_cast<unsigned char>(*p))) ++p;  // Hot: white space.
+  // A plain loop: the runs of indented files are mostly found by
+  // skipSpaceAt without a scan, and scanning 16 bytes at a time with SSE2
+  // saved only 0.4% of the instructions on M and on skewed.
+  while (isSpace(static_cast<unsigned char>(*p))) ++p;
   return p;
-#endif
 }
 
 // skipSpace for a place whose last run is `run`, which it then holds.
