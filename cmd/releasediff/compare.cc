@@ -273,31 +273,6 @@ std::vector<std::string> onlyIn(std::uint8_t bit,
   return std::vector<std::string>(only.begin(), only.end());
 }
 
-// The last pair of values one equivalence rule judged, and its verdict:
-// neighbouring assets mostly carry the same pair of spellings.
-struct lastVerdict {
-  std::string_view live, go;
-  bool equivalent = false;
-  bool valid = false;
-
-  bool judge(std::string_view l, std::string_view g,
-             bool (*rule)(std::string_view, std::string_view)) {
-    if (text::SameBytes(l, g)) return true;
-    if (valid && text::SameBytes(l, live) && text::SameBytes(g, go)) {
-      return equivalent;
-    }
-    live = l;
-    go = g;
-    equivalent = rule(l, g);
-    valid = true;
-    return equivalent;
-  }
-};
-
-struct fieldVerdicts {
-  lastVerdict os, arch, ext;
-};
-
 // The compared fields of a LIVE asset, kept for the Go assets matching it.
 struct comparedValues {
   std::string_view os, arch, libc, ext, channel;
@@ -305,8 +280,11 @@ struct comparedValues {
 
 // Appends the disagreements of a matched pair to the buckets of their
 // fields, which stand in the order FieldDiffs is sorted by.
+// Each rule is asked afresh: remembering its last verdict, since
+// neighbouring assets mostly carry the same pair of spellings, saved only
+// 0.6-0.9% of the instructions on M and 0.6% on skewed.
 void judgeFields(const comparedValues& l, const cacheRelease& g,
-                 std::string_view name, fieldVerdicts& verdicts,
+                 std::string_view name,
                  std::vector<fieldDiff> (&bySortRank)[kFieldCount]) {
   auto add = [&](comparedField field, std::string_view lv,
                  std::string_view gv) {
@@ -314,16 +292,16 @@ void judgeFields(const comparedValues& l, const cacheRelease& g,
         fieldDiff{std::string(name), field, std::string(lv), std::string(gv),
                   !lv.empty() && !gv.empty()});
   };
-  if (!verdicts.os.judge(l.os, g.OS, equivOS)) {
+  if (!equivOS(l.os, g.OS)) {
     add(comparedField::os, l.os, g.OS);
   }
-  if (!verdicts.arch.judge(l.arch, g.Arch, equivArch)) {
+  if (!equivArch(l.arch, g.Arch)) {
     add(comparedField::arch, l.arch, g.Arch);
   }
   if (!text::SameBytes(l.libc, g.Libc)) {
     add(comparedField::libc, l.libc, g.Libc);
   }
-  if (!verdicts.ext.judge(l.ext, g.Ext, equivExt)) {
+  if (!equivExt(l.ext, g.Ext)) {
     add(comparedField::ext, l.ext, g.Ext);
   }
   if (!text::SameBytes(l.channel, g.Channel)) {
@@ -365,7 +343,6 @@ struct packageState {
   nameTable names;
   sideFiles live, go;
   std::vector<comparedValues> liveValues;  // by LIVE asset
-  fieldVerdicts verdicts;
   std::vector<fieldDiff> bySortRank[kFieldCount];
   lookahead pending;
 
@@ -375,8 +352,6 @@ struct packageState {
     pending.clear();
     go.reset();
     for (auto& bucket : bySortRank) bucket.clear();
-    // The verdicts view the bytes of files read before.
-    verdicts = {};
   }
 
   // Empties every table for a package whose LIVE file is `liveBytes` long.
@@ -421,7 +396,7 @@ void takeGo(const pendingRelease& p, packageState& s) {
   const std::int64_t l = s.names.findLive(a.nameId, a.versionId);
   if (l >= 0) {
     judgeFields(s.liveValues[static_cast<std::size_t>(l)], p.release, p.name,
-                s.verdicts, s.bySortRank);
+                s.bySortRank);
   }
 }
 

@@ -372,8 +372,8 @@ std::string describe(const packageDiff& d) {
 // out broken after some releases, or whose later "releases" replaces an
 // earlier one, must leave no trace of what was taken before. Packages
 // compared one after another in one workspace must not see each other:
-// `c` and `d` lay out their values at the same places, so a judgement
-// remembered from `c` would answer wrongly for `d`.
+// `c` and `d` lay out their values at the same places, so anything kept
+// from `c` that views its bytes would answer wrongly for `d`.
 TEST(CompareEntriesTest, ReadingFilesAgreesWithDecodedEntries) {
   struct filePair {
     std::string pkg;
