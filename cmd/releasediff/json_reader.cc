@@ -13,7 +13,11 @@
 #include "internal/text/unicode_case.h"
 #include "internal/text/utf8.h"
 
-#if defined(__SSE2__)
+// The string scans use SSE2, which every x86-64 processor has; elsewhere,
+// and in builds with RELEASEDIFF_PORTABLE (which the portable preset tests),
+// they are plain loops.
+#if defined(__SSE2__) && !defined(RELEASEDIFF_PORTABLE)
+#define RELEASEDIFF_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -202,9 +206,13 @@ inline bool endsPlainRun(unsigned char c) {
 }
 
 // The first byte at or after `p` that ends a run of plain string bytes.
+// Sixteen bytes per step with SSE2: the plain loop takes 1.7 times the
+// instructions of the whole run on M. Tested by DecodeCacheTest.StringDecoding
+// and BadStringsSpoilTheFileEvenWhenSkipped, the plain loop by the
+// portable preset.
 template <bool kStopAtHigh>
 inline char* scanPlain(char* p) {
-#if defined(__SSE2__)
+#if defined(RELEASEDIFF_SSE2)
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i backslash = _mm_set1_epi8('\\');
   for (;;) {  // Hot: string bodies, 16 bytes per step.
