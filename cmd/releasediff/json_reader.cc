@@ -50,8 +50,8 @@ static_assert(memory::PaddedBuffer::kPadding >= kLiteralLookahead);
 // there is first checked against the one before by a masked comparison,
 // whose outcome the processor guesses, instead of found by a scan that the
 // next read must wait for. Indented files decode 1.45 times as fast, 0.92
-// of the time on L; tested by
-// DecodeCacheTest.WhiteSpaceThatChangesFromReleaseToRelease.
+// of the time on L when it came in, 3.4% of the instructions on M now;
+// tested by DecodeCacheTest.WhiteSpaceThatChangesFromReleaseToRelease.
 struct spaceRun {
   std::uint64_t words[2] = {};
   std::uint64_t masks[2] = {};
@@ -621,8 +621,10 @@ constexpr plainKeyTable kPlainKeys = makePlainKeys();
 // compared lowered, another by Unicode simple case folding. Hot: most
 // releases of the benchmark's large files have a key of no field ("size",
 // "date"), and telling it apart by its first byte and its length instead of
-// lowering it into a scratch copy decodes compact files 1.12 times as fast
-// and is 0.97 of the time on L; tested by DecodeCacheTest.CaseFoldedKeys.
+// lowering it into a scratch copy decodes compact files 1.12 times as fast,
+// was 0.97 of the time on L when it came in and saves 0.9% of the
+// instructions on M and on skewed now; tested by
+// DecodeCacheTest.CaseFoldedKeys.
 fieldId foldField(std::string_view key) {
   if (key.empty()) return kUnknown;
   const auto first = static_cast<unsigned char>(key[0]);
@@ -648,9 +650,9 @@ fieldId foldField(std::string_view key) {
 // The field whose key, written plainly, and its closing quote stand at `p`
 // (after the opening quote), or kUnknown; a name that matches a key byte
 // for byte is that key. Hot: one table look-up and a masked comparison of
-// two words instead of a scan of the name and a match by its length; 7.8%
-// fewer instructions on M, compact files decode 1.18 times as fast
-// (indented ones as before), L within the noise. Tested by
+// two words instead of a scan of the name and a match by its length:
+// compact files decode 1.18 times as fast (indented ones as before), and
+// without it a run on M takes 10.8% more instructions. Tested by
 // DecodeCacheTest.CaseFoldedKeys and AllNineFieldsInOrder.
 inline fieldId plainField(const char* p) {
   const fieldId f = kFieldByFirstByte.of[static_cast<unsigned char>(*p)];

@@ -108,8 +108,10 @@ void PaddedBuffer::Reserve(std::size_t count) {
     return;
   }
 #endif
-  // Uninitialised on purpose: clearing a large file's buffer before reading
-  // into it once cost a tenth of the run.
+  // Uninitialised on purpose: the file is read over it. Clearing every
+  // buffer as it grows is 14% more instructions on M, 1.08 of the time on
+  // L and peak RSS 98 -> 140 MB there. Tested by
+  // DecodeCacheTest.DataEndsAtTheBufferSizeWhateverLayBeyond.
   grown = static_cast<char*>(::operator new[](count + kPadding, kAlignment));
   if (size > 0) std::memcpy(grown, storage, size);
   std::memset(grown + size, 0, kPadding);
