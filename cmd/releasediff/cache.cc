@@ -62,6 +62,18 @@ cacheLoad loadCacheWithReason(const std::string& dir, const std::string& pkg) {
   return load;
 }
 
+bool streamCache(const lookupDirectory& dir, const std::string& pkg,
+                 cacheText& text, const releaseSink& sink) {
+  text.Grown.clear();
+  std::string name = pkg;
+  name += kCacheSuffix;
+  if (readRegularFileAt(dir, name, text.Bytes) != fileFailure::kNone) {
+    return false;
+  }
+  return decodeReleases(text.Bytes, text.Grown, sink).Failure ==
+         decodeFailure::kNone;
+}
+
 std::optional<cacheEntry> loadCache(const std::string& dir,
                                     const std::string& pkg) {
   return std::move(loadCacheWithReason(dir, pkg).Entry);

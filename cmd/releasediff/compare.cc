@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <tuple>
 
 #include "cmd/releasediff/cache.h"
 #include "cmd/releasediff/equiv.h"
@@ -64,51 +65,169 @@ struct versionTable {
     if (!parsed) parsed = lexver::Parse(versions[id].text);
     return *parsed;
   }
+
+  void reset(versionNormalizer norm) {
+    normVersion = norm;
+    raw.clear();
+    rawIndex.Reset(0);
+    versions.clear();
+    textIndex.Reset(0);
+  }
 };
 
+bool notNoise(std::string_view name) { return !isLiveNoise(name); }
+
 // The distinct effective names of one package, shared by both sides, each
-// hashed once and judged noise once however often the two files list it.
+// hashed once however often the two files list it, and judged noise at
+// most once, when it is first asked: only the first assets of a version
+// and the names that end up on one side only need the verdict. Judging
+// every name had been a sixth of all instructions; asking lazily is 17%
+// fewer instructions on M and 0.91 of the time on L. Tested by
+// CompareEntriesTest.NoiseLeftOutOfListsButComparedInFields.
+// A name also says where LIVE lists it, so that a Go asset finds its LIVE
+// match through the name it has just looked up: most names stand under one
+// version only, and the few listed under several (checksum files, install
+// scripts) are matched through `underMany`.
 struct nameTable {
   struct name {
     std::string_view text;
-    bool noise;
+    std::uint32_t lastLive = 0;  // 1 + the last LIVE asset of the name, or 0
+    std::uint32_t lastLiveVersion = 0;
+    std::uint8_t noise = kUnjudged;
+    bool liveUnderMany = false;  // LIVE lists it under two versions or more
   };
+  static constexpr std::uint8_t kUnjudged = 0;
+  static constexpr std::uint8_t kNoise = 1;
+  static constexpr std::uint8_t kKept = 2;
   std::vector<name> names;
   hash::SlotIndex index;
 
-  // Most names of one side recur on the other, so the distinct names of a
-  // package are about as many as one side's assets.
-  explicit nameTable(std::size_t expected) : index(expected) {
-    names.reserve(expected);
-  }
+  // Each (version, name) of the names LIVE lists under several versions,
+  // to the last LIVE asset listed under it.
+  struct keyed {
+    std::uint64_t key;
+    std::uint32_t asset;
+  };
+  std::vector<keyed> underMany;
+  hash::SlotIndex underManyIndex;
+
+  // The names the comparison keeps: notNoise.
+  bool (*keep)(std::string_view) = nullptr;
 
   // `h` is HashBytes(text).
-  template <class Filter>
-  std::uint32_t idOf(std::string_view text, std::uint64_t h, Filter filter) {
+  std::uint32_t idOf(std::string_view text, std::uint64_t h) {
     const auto id = static_cast<std::uint32_t>(names.size());
     const std::uint32_t found = index.FindOrInsert(h, id, [&](std::uint32_t p) {
       return text::SameBytes(names[p].text, text);
     });
-    if (found == id) names.push_back({text, !filter(text)});
+    if (found == id) names.push_back({text, 0, 0, kUnjudged, false});
     return found;
   }
 
-  bool noise(std::uint32_t id) const { return names[id].noise; }
+  bool noise(std::uint32_t id) {
+    std::uint8_t& verdict = names[id].noise;
+    if (verdict == kUnjudged) verdict = keep(names[id].text) ? kKept : kNoise;
+    return verdict == kNoise;
+  }
+
+  void reset(std::size_t expected) {
+    keep = notNoise;
+    names.clear();
+    index.Reset(expected);
+    underMany.clear();
+    underManyIndex.Reset(0);
+  }
+
+  static std::uint64_t keyOf(std::uint32_t versionId, std::uint32_t nameId) {
+    return static_cast<std::uint64_t>(versionId) << 32 | nameId;
+  }
+
+  // A later LIVE asset of the same key replaces the earlier one.
+  void setUnderMany(std::uint64_t key, std::uint32_t asset) {
+    const auto pos = static_cast<std::uint32_t>(underMany.size());
+    const std::uint32_t found = underManyIndex.FindOrInsert(
+        hash::HashWord(key), pos,
+        [&](std::uint32_t p) { return underMany[p].key == key; });
+    if (found == pos) {
+      underMany.push_back({key, asset});
+    } else {
+      underMany[found].asset = asset;
+    }
+  }
+
+  void addLive(std::uint32_t nameId, std::uint32_t versionId,
+               std::uint32_t asset) {
+    name& n = names[nameId];
+    if (n.lastLive != 0 && n.lastLiveVersion != versionId && !n.liveUnderMany) {
+      n.liveUnderMany = true;
+      setUnderMany(keyOf(n.lastLiveVersion, nameId), n.lastLive - 1);
+    }
+    if (n.liveUnderMany) setUnderMany(keyOf(versionId, nameId), asset);
+    n.lastLive = asset + 1;
+    n.lastLiveVersion = versionId;
+  }
+
+  // The last LIVE asset listed under (versionId, nameId), or -1.
+  std::int64_t findLive(std::uint32_t nameId, std::uint32_t versionId) const {
+    const name& n = names[nameId];
+    if (n.lastLive == 0) return -1;
+    if (n.lastLiveVersion == versionId) return n.lastLive - 1;
+    if (!n.liveUnderMany) return -1;
+    const std::uint64_t key = keyOf(versionId, nameId);
+    const std::int64_t found = underManyIndex.Find(
+        hash::HashWord(key),
+        [&](std::uint32_t p) { return underMany[p].key == key; });
+    if (found < 0) return -1;
+    return underMany[static_cast<std::size_t>(found)].asset;
+  }
 };
 
-// One asset of one side as the comparison sees it.
+// One asset of one side as the scopes see it.
 struct assetRef {
   std::uint32_t nameId;
   std::uint32_t versionId;
 };
 
-// What collectVersionFiles gathers from one file: every asset with its
-// identity, and the sorted ids of the versions that list a non-noise asset.
-// The per-version name sets are held implicitly: the names of version v are
+// What one file gives: every asset with its identity, and the ids of the
+// versions that list a non-noise asset (sorted once the file is read). The
+// per-version name sets are held implicitly: the names of version v are
 // those of the non-noise assets whose versionId is v.
 struct sideFiles {
   std::vector<assetRef> assets;
   std::vector<std::uint32_t> versions;
+  std::vector<bool> listed;  // by version id
+  // Neighbouring assets mostly share their version text: looking every
+  // version up instead is 4.0% more instructions on M. Tested by
+  // CompareEntriesTest.NormalisedVersionsMatch and VersionListsInVersionOrder.
+  std::string_view lastRaw;
+  std::uint32_t lastId = 0;
+  bool haveLast = false;
+
+  std::uint32_t versionIdOf(std::string_view raw, versionTable& table) {
+    if (!haveLast || !text::SameBytes(raw, lastRaw)) {
+      lastId = table.idOfRaw(raw);
+      lastRaw = raw;
+      haveLast = true;
+    }
+    return lastId;
+  }
+
+  void reset() {
+    assets.clear();
+    versions.clear();
+    listed.clear();
+    haveLast = false;
+  }
+
+  bool isListed(std::uint32_t versionId) const {
+    return versionId < listed.size() && listed[versionId];
+  }
+
+  void list(std::uint32_t versionId, std::size_t versionCount) {
+    if (listed.size() <= versionId) listed.resize(versionCount);
+    listed[versionId] = true;
+    versions.push_back(versionId);
+  }
 };
 
 // Ascending version order, ties between texts that compare equal broken
@@ -122,55 +241,6 @@ void sortVersions(std::vector<std::uint32_t>& ids, versionTable& table) {
   });
 }
 
-template <class Filter>
-sideFiles collectVersionFiles(const cacheEntry& ce, Filter filter,
-                              versionTable& versions, nameTable& names) {
-  const std::size_t n = ce.Releases.size();
-  sideFiles side;
-  side.assets.reserve(n);
-  // The names and their hashes first, so that the table slot of a name can
-  // be fetched from memory a few assets before it is needed.
-  std::vector<std::string_view> assetNames(n);
-  std::vector<std::uint64_t> nameHashes(n);
-  constexpr std::size_t kAhead = 16;
-  for (std::size_t i = 0; i < n; ++i) {
-    // The file was decoded a while ago: fetch the bytes of names ahead.
-    if (i + kAhead < n) __builtin_prefetch(ce.Releases[i + kAhead].Name.data());
-    const cacheRelease& r = ce.Releases[i];
-    assetNames[i] = effectiveName(r.Name, r.Filename, r.Download);
-    nameHashes[i] = HashBytes(assetNames[i]);
-  }
-  std::vector<bool> listed;
-  std::string_view lastRaw;
-  std::uint32_t lastId = 0;
-  bool haveLast = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    const cacheRelease& r = ce.Releases[i];
-    if (i + kAhead < n) names.index.Prefetch(nameHashes[i + kAhead]);
-    assetRef a;
-    a.nameId = names.idOf(assetNames[i], nameHashes[i], filter);
-    // Neighbouring assets mostly share their version text.
-    if (!haveLast || !text::SameBytes(r.Version, lastRaw)) {
-      lastId = versions.idOfRaw(r.Version);
-      lastRaw = r.Version;
-      haveLast = true;
-    }
-    a.versionId = lastId;
-    if (!names.noise(a.nameId)) {
-      if (listed.size() <= a.versionId) listed.resize(versions.versions.size());
-      if (!listed[a.versionId]) {
-        listed[a.versionId] = true;
-        side.versions.push_back(a.versionId);
-      }
-    }
-    side.assets.push_back(a);
-  }
-  sortVersions(side.versions, versions);
-  return side;
-}
-
-bool notNoise(std::string_view name) { return !isLiveNoise(name); }
-
 std::vector<std::string> versionTexts(const std::vector<std::uint32_t>& ids,
                                       const versionTable& table) {
   std::vector<std::string> out;
@@ -182,56 +252,41 @@ std::vector<std::string> versionTexts(const std::vector<std::uint32_t>& ids,
 constexpr std::uint8_t kInLive = 1;
 constexpr std::uint8_t kInGo = 2;
 
-// Marks, per name id, the sides whose scope lists the name (non-noise).
+// Marks, per name id, the sides whose scope lists the name, noise or not:
+// a name both sides list is in neither one-sided list either way.
 void markScoped(const sideFiles& side, const std::vector<bool>& inScope,
-                const nameTable& names, std::uint8_t bit,
-                std::vector<std::uint8_t>& marks) {
+                std::uint8_t bit, std::vector<std::uint8_t>& marks) {
   for (const assetRef& a : side.assets) {
-    if (inScope[a.versionId] && !names.noise(a.nameId)) marks[a.nameId] |= bit;
+    if (inScope[a.versionId]) marks[a.nameId] |= bit;
   }
 }
 
-// The names marked with exactly `bit`, sorted byte-wise.
+// The names marked with exactly `bit` that are not noise, sorted byte-wise.
 std::vector<std::string> onlyIn(std::uint8_t bit,
                                 const std::vector<std::uint8_t>& marks,
-                                const nameTable& names) {
+                                nameTable& names) {
   std::vector<std::string_view> only;
-  for (std::size_t id = 0; id < marks.size(); ++id) {
-    if (marks[id] == bit) only.push_back(names.names[id].text);
+  for (std::uint32_t id = 0; id < marks.size(); ++id) {
+    if (marks[id] == bit && !names.noise(id)) {
+      only.push_back(names.names[id].text);
+    }
   }
   std::sort(only.begin(), only.end());
   return std::vector<std::string>(only.begin(), only.end());
 }
 
-// The last pair of values one equivalence rule judged, and its verdict:
-// neighbouring assets mostly carry the same pair of spellings.
-struct lastVerdict {
-  std::string_view live, go;
-  bool equivalent = false;
-  bool valid = false;
-
-  bool judge(std::string_view l, std::string_view g,
-             bool (*rule)(std::string_view, std::string_view)) {
-    if (text::SameBytes(l, g)) return true;
-    if (valid && text::SameBytes(l, live) && text::SameBytes(g, go)) {
-      return equivalent;
-    }
-    live = l;
-    go = g;
-    equivalent = rule(l, g);
-    valid = true;
-    return equivalent;
-  }
-};
-
-struct fieldVerdicts {
-  lastVerdict os, arch, ext;
+// The compared fields of a LIVE asset, kept for the Go assets matching it.
+struct comparedValues {
+  std::string_view os, arch, libc, ext, channel;
 };
 
 // Appends the disagreements of a matched pair to the buckets of their
 // fields, which stand in the order FieldDiffs is sorted by.
-void judgeFields(const cacheRelease& l, const cacheRelease& g,
-                 std::string_view name, fieldVerdicts& verdicts,
+// Each rule is asked afresh: remembering its last verdict, since
+// neighbouring assets mostly carry the same pair of spellings, saved only
+// 0.6-0.9% of the instructions on M and 0.6% on skewed.
+void judgeFields(const comparedValues& l, const cacheRelease& g,
+                 std::string_view name,
                  std::vector<fieldDiff> (&bySortRank)[kFieldCount]) {
   auto add = [&](comparedField field, std::string_view lv,
                  std::string_view gv) {
@@ -239,73 +294,155 @@ void judgeFields(const cacheRelease& l, const cacheRelease& g,
         fieldDiff{std::string(name), field, std::string(lv), std::string(gv),
                   !lv.empty() && !gv.empty()});
   };
-  if (!verdicts.os.judge(l.OS, g.OS, equivOS)) {
-    add(comparedField::os, l.OS, g.OS);
+  if (!equivOS(l.os, g.OS)) {
+    add(comparedField::os, l.os, g.OS);
   }
-  if (!verdicts.arch.judge(l.Arch, g.Arch, equivArch)) {
-    add(comparedField::arch, l.Arch, g.Arch);
+  if (!equivArch(l.arch, g.Arch)) {
+    add(comparedField::arch, l.arch, g.Arch);
   }
-  if (!text::SameBytes(l.Libc, g.Libc)) {
-    add(comparedField::libc, l.Libc, g.Libc);
+  if (!text::SameBytes(l.libc, g.Libc)) {
+    add(comparedField::libc, l.libc, g.Libc);
   }
-  if (!verdicts.ext.judge(l.Ext, g.Ext, equivExt)) {
-    add(comparedField::ext, l.Ext, g.Ext);
+  if (!equivExt(l.ext, g.Ext)) {
+    add(comparedField::ext, l.ext, g.Ext);
   }
-  if (!text::SameBytes(l.Channel, g.Channel)) {
-    add(comparedField::channel, l.Channel, g.Channel);
+  if (!text::SameBytes(l.channel, g.Channel)) {
+    add(comparedField::channel, l.channel, g.Channel);
   }
 }
 
-// The identity under which a LIVE asset is matched with a Go asset: its
-// normalised version and its effective name. Both sides share the two
-// tables, so the pair of ids says the same as the pair of texts, and it
-// fits one integer.
-using assetKey = std::uint64_t;
+// A release whose name is hashed and whose table slot has been asked for.
+struct pendingRelease {
+  cacheRelease release;
+  std::string_view name;  // effective
+  std::uint64_t hash;     // of `name`
+};
 
-assetKey assetKeyOf(const assetRef& a) {
-  return static_cast<assetKey>(a.versionId) << 32 | a.nameId;
-}
+// Releases wait a few places after their name is hashed, so that the
+// name's slot, far away in a large table, is fetched from memory while the
+// reader goes on; they are taken in the order they came. The slot load had
+// been four fifths of the asset intake: 0.88 of the time on L and on
+// skewed (depth 4 does as well, 16 a little worse). Tested by
+// CompareEntriesTest.LongFilesAreTakenWholeInFileOrder.
+struct lookahead {
+  static constexpr std::size_t kDepth = 8;
+  pendingRelease ring[kDepth];
+  std::size_t added = 0;
+  std::size_t taken = 0;
 
-std::vector<fieldDiff> compareFields(const cacheEntry& live,
-                                     const sideFiles& liveSide,
-                                     const cacheEntry& goCache,
-                                     const sideFiles& goSide,
-                                     const nameTable& names) {
-  // liveByKey: each key to the last LIVE asset listed under it.
-  struct keyed {
-    assetKey key;
-    std::uint32_t asset;
-  };
-  const std::size_t n = liveSide.assets.size();
-  std::vector<keyed> keys;
-  keys.reserve(n);
-  hash::SlotIndex liveByKey(n);
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const assetKey key = assetKeyOf(liveSide.assets[i]);
-    const auto pos = static_cast<std::uint32_t>(keys.size());
-    const std::uint32_t found = liveByKey.FindOrInsert(
-        hash::HashWord(key), pos,
-        [&](std::uint32_t p) { return keys[p].key == key; });
-    if (found == pos) {
-      keys.push_back({key, i});
-    } else {
-      keys[found].asset = i;  // a later LIVE entry replaces the earlier one
-    }
-  }
+  void clear() { added = taken = 0; }
+};
 
+}  // namespace
+
+// Everything one package's comparison builds while its two files are read.
+// The LIVE file is read whole first; each Go asset is then matched and its
+// fields judged as soon as it is read. Kept from package to package, so
+// that the buffers and tables keep their memory.
+struct packageState {
+  cacheText liveText, goText;
+  versionTable versions;
+  nameTable names;
+  sideFiles live, go;
+  std::vector<comparedValues> liveValues;  // by LIVE asset
   std::vector<fieldDiff> bySortRank[kFieldCount];
-  fieldVerdicts verdicts;
-  for (std::size_t j = 0; j < goSide.assets.size(); ++j) {
-    const assetKey key = assetKeyOf(goSide.assets[j]);
-    const std::int64_t found =
-        liveByKey.Find(hash::HashWord(key),
-                       [&](std::uint32_t p) { return keys[p].key == key; });
-    if (found < 0) continue;
-    judgeFields(live.Releases[keys[found].asset], goCache.Releases[j],
-                names.names[goSide.assets[j].nameId].text, verdicts,
-                bySortRank);
+  lookahead pending;
+
+  // Empties the tables of Go's side. Names and versions that only Go
+  // added stay: no asset refers to them, so they take part in nothing.
+  void resetGo() {
+    pending.clear();
+    go.reset();
+    for (auto& bucket : bySortRank) bucket.clear();
   }
 
+  // Empties every table for a package whose LIVE file is `liveBytes` long.
+  void reset(versionNormalizer norm, std::size_t liveBytes) {
+    versions.reset(norm);
+    // An asset takes a few hundred bytes, and most of Go's names are LIVE's.
+    names.reset(liveBytes / 256);
+    live.reset();
+    liveValues.clear();
+    resetGo();
+  }
+};
+
+void packageStateDeleter::operator()(packageState* s) const { delete s; }
+
+namespace {
+
+// The ids of one asset, which are added to the side's list.
+assetRef takeAsset(const pendingRelease& p, sideFiles& side, packageState& s) {
+  assetRef a;
+  a.nameId = s.names.idOf(p.name, p.hash);
+  a.versionId = side.versionIdOf(p.release.Version, s.versions);
+  // A version is listed by its first asset that is not noise; the names of
+  // the assets after it need no verdict for that.
+  if (!side.isListed(a.versionId) && !s.names.noise(a.nameId)) {
+    side.list(a.versionId, s.versions.versions.size());
+  }
+  side.assets.push_back(a);
+  return a;
+}
+
+void takeLive(const pendingRelease& p, packageState& s) {
+  const auto asset = static_cast<std::uint32_t>(s.live.assets.size());
+  const assetRef a = takeAsset(p, s.live, s);
+  s.names.addLive(a.nameId, a.versionId, asset);
+  const cacheRelease& r = p.release;
+  s.liveValues.push_back({r.OS, r.Arch, r.Libc, r.Ext, r.Channel});
+}
+
+void takeGo(const pendingRelease& p, packageState& s) {
+  const assetRef a = takeAsset(p, s.go, s);
+  const std::int64_t l = s.names.findLive(a.nameId, a.versionId);
+  if (l >= 0) {
+    judgeFields(s.liveValues[static_cast<std::size_t>(l)], p.release, p.name,
+                s.bySortRank);
+  }
+}
+
+using takeFn = void (*)(const pendingRelease&, packageState&);
+
+template <takeFn kTake>
+void queue(void* state, const cacheRelease& r) {
+  packageState& s = *static_cast<packageState*>(state);
+  lookahead& l = s.pending;
+  pendingRelease& p = l.ring[l.added % lookahead::kDepth];
+  p.release = r;
+  p.name = effectiveName(r.Name, r.Filename, r.Download);
+  p.hash = HashBytes(p.name);
+  s.names.index.Prefetch(p.hash);
+  if (++l.added - l.taken == lookahead::kDepth) {
+    kTake(l.ring[l.taken++ % lookahead::kDepth], s);
+  }
+}
+
+// Takes the releases still waiting once the file is read.
+void flush(packageState& s, takeFn take) {
+  lookahead& l = s.pending;
+  while (l.taken < l.added) take(l.ring[l.taken++ % lookahead::kDepth], s);
+  l.clear();
+}
+
+// LIVE is read first, so voiding its releases voids everything.
+void restartLive(void* state) {
+  packageState& s = *static_cast<packageState*>(state);
+  s.reset(s.versions.normVersion, s.liveText.Bytes.Size());
+}
+
+void restartGo(void* state) { static_cast<packageState*>(state)->resetGo(); }
+
+const releaseSink liveSink(packageState& s) {
+  return {&s, restartLive, queue<takeLive>};
+}
+
+const releaseSink goSink(packageState& s) {
+  return {&s, restartGo, queue<takeGo>};
+}
+
+std::vector<fieldDiff> sortedFieldDiffs(
+    std::vector<fieldDiff> (&bySortRank)[kFieldCount]) {
   std::vector<fieldDiff> out;
   std::size_t total = 0;
   for (const auto& bucket : bySortRank) total += bucket.size();
@@ -370,52 +507,41 @@ std::pair<std::string_view, std::string_view> versionWindow(
   return {versions.front(), versions.back()};
 }
 
-packageDiff compare(const std::string& livePath, const std::string& goPath,
-                    const std::string& pkg, versionScope scope) {
-  const std::optional<cacheEntry> live = loadCache(livePath, pkg);
-  const std::optional<cacheEntry> goCache = loadCache(goPath, pkg);
-  return compareEntries(pkg, live, goCache, scope);
-}
+namespace {
 
-packageDiff compareEntries(const std::string& pkg,
-                           const std::optional<cacheEntry>& live,
-                           const std::optional<cacheEntry>& goCache,
-                           versionScope scope) {
+// The comparison once both files are read (or found absent).
+packageDiff finish(const std::string& pkg, bool livePresent, bool goPresent,
+                   packageState& s, versionScope scope) {
   packageDiff d;
   d.Name = pkg;
-  d.LiveMissing = !live;
-  d.GoMissing = !goCache;
-  if (!live && !goCache) return d;
-
-  versionTable table;
-  table.normVersion = normalizeVersionFunc(pkg);
-  nameTable names((live ? live->Releases.size() : 0) +
-                  (goCache ? goCache->Releases.size() / 4 : 0));
-  sideFiles liveSide, goSide;
-  if (live) {
-    liveSide = collectVersionFiles(*live, notNoise, table, names);
-    d.VersionsLive = versionTexts(liveSide.versions, table);
-    d.LiveCount = static_cast<std::int64_t>(live->Releases.size());
+  d.LiveMissing = !livePresent;
+  d.GoMissing = !goPresent;
+  if (livePresent) {
+    sortVersions(s.live.versions, s.versions);
+    d.VersionsLive = versionTexts(s.live.versions, s.versions);
+    d.LiveCount = static_cast<std::int64_t>(s.live.assets.size());
   }
-  if (goCache) {
-    goSide = collectVersionFiles(*goCache, notNoise, table, names);
-    d.VersionsGo = versionTexts(goSide.versions, table);
-    d.GoCount = static_cast<std::int64_t>(goCache->Releases.size());
+  if (goPresent) {
+    sortVersions(s.go.versions, s.versions);
+    d.VersionsGo = versionTexts(s.go.versions, s.versions);
+    d.GoCount = static_cast<std::int64_t>(s.go.assets.size());
   }
+  const sideFiles& liveSide = s.live;
+  const sideFiles& goSide = s.go;
 
   // Which version ids each side's scope admits.
-  const std::size_t ids = table.versions.size();
+  const std::size_t ids = s.versions.versions.size();
   std::vector<bool> liveScope(ids, false), goScope(ids, false);
   if (scope == versionScope::latest) {
     if (!liveSide.versions.empty()) liveScope[liveSide.versions.back()] = true;
     if (!goSide.versions.empty()) goScope[goSide.versions.back()] = true;
-  } else if (scope == versionScope::windowed && live &&
+  } else if (scope == versionScope::windowed && livePresent &&
              !liveSide.versions.empty()) {
     const auto [low, high] = versionWindow(d.VersionsLive);
     const lexver::Version lowV = lexver::Parse(low);
     const lexver::Version highV = lexver::Parse(high);
     for (std::uint32_t id : liveSide.versions) {
-      const lexver::Version& v = table.version(id);
+      const lexver::Version& v = s.versions.version(id);
       if (lexver::Compare(v, lowV) >= 0 && lexver::Compare(v, highV) <= 0) {
         liveScope[id] = true;  // inWindow
       }
@@ -428,15 +554,63 @@ packageDiff compareEntries(const std::string& pkg,
   }
 
   // liveFiles and goFiles, as marks per name.
-  std::vector<std::uint8_t> marks(names.names.size(), 0);
-  markScoped(liveSide, liveScope, names, kInLive, marks);
-  markScoped(goSide, goScope, names, kInGo, marks);
-  d.OnlyInLive = onlyIn(kInLive, marks, names);
-  d.OnlyInGo = onlyIn(kInGo, marks, names);
+  std::vector<std::uint8_t> marks(s.names.names.size(), 0);
+  markScoped(liveSide, liveScope, kInLive, marks);
+  markScoped(goSide, goScope, kInGo, marks);
+  d.OnlyInLive = onlyIn(kInLive, marks, s.names);
+  d.OnlyInGo = onlyIn(kInGo, marks, s.names);
 
-  if (live && goCache) {
-    d.FieldDiffs = compareFields(*live, liveSide, *goCache, goSide, names);
-  }
+  if (livePresent && goPresent) d.FieldDiffs = sortedFieldDiffs(s.bySortRank);
   checkInvariants(d);
   return d;
+}
+
+}  // namespace
+
+compareWorkspace makeWorkspace(const std::string& livePath,
+                               const std::string& goPath) {
+  return {openLookupDirectory(livePath), openLookupDirectory(goPath),
+          std::unique_ptr<packageState, packageStateDeleter>(new packageState)};
+}
+
+packageDiff compare(compareWorkspace& ws, const std::string& pkg,
+                    versionScope scope) {
+  packageState& s = *ws.State;
+  s.reset(normalizeVersionFunc(pkg), 0);
+  const bool livePresent =
+      streamCache(ws.LiveDir, pkg, s.liveText, liveSink(s));
+  if (livePresent) {
+    flush(s, takeLive);
+  } else {
+    restartLive(&s);
+  }
+  const bool goPresent = streamCache(ws.GoDir, pkg, s.goText, goSink(s));
+  if (goPresent) {
+    flush(s, takeGo);
+  } else {
+    restartGo(&s);
+  }
+  return finish(pkg, livePresent, goPresent, s, scope);
+}
+
+packageDiff compare(const std::string& livePath, const std::string& goPath,
+                    const std::string& pkg, versionScope scope) {
+  compareWorkspace ws = makeWorkspace(livePath, goPath);
+  return compare(ws, pkg, scope);
+}
+
+packageDiff compareEntries(const std::string& pkg,
+                           const std::optional<cacheEntry>& live,
+                           const std::optional<cacheEntry>& goCache,
+                           versionScope scope) {
+  packageState s;
+  s.reset(normalizeVersionFunc(pkg), 0);
+  for (const auto& [entry, sink, take] :
+       {std::tuple(&live, liveSink(s), takeFn{takeLive}),
+        std::tuple(&goCache, goSink(s), takeFn{takeGo})}) {
+    if (!*entry) continue;
+    for (const cacheRelease& r : (*entry)->Releases) sink.Take(&s, r);
+    flush(s, take);
+  }
+  return finish(pkg, live.has_value(), goCache.has_value(), s, scope);
 }

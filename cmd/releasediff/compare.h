@@ -3,20 +3,48 @@
 #ifndef RELEASEDIFF_CMD_RELEASEDIFF_COMPARE_H_
 #define RELEASEDIFF_CMD_RELEASEDIFF_COMPARE_H_
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "cmd/releasediff/fsys.h"
 #include "cmd/releasediff/records.h"
 
 // Which versions the one-sided asset lists cover: every version, the newest
 // of each side, or the LIVE window (with the Go versions of the same text).
 enum class versionScope { all, latest, windowed };
 
-// Loads `pkg` from both month directories (an empty path is a side without a
-// cache) and compares the two files.
+// The buffers and tables of one package's comparison (compare.cc).
+struct packageState;
+struct packageStateDeleter {
+  void operator()(packageState* s) const;
+};
+
+// What a run reuses from package to package: the month directories (an
+// empty path is a side without a cache), and the file buffers and tables,
+// which keep their memory so that a package does not fault in fresh pages
+// (page faults on L 64,000 -> 38,900, on skewed 53,000 -> 30,700, peak RSS
+// 104 -> 97 MB and 94 -> 80 MB). Tested by
+// CompareEntriesTest.ReadingFilesAgreesWithDecodedEntries.
+struct compareWorkspace {
+  lookupDirectory LiveDir;
+  lookupDirectory GoDir;
+  std::unique_ptr<packageState, packageStateDeleter> State;
+};
+
+compareWorkspace makeWorkspace(const std::string& livePath,
+                               const std::string& goPath);
+
+// Loads `pkg` from both month directories of `ws` and compares the two
+// files. Packages are compared one after another, each with the whole
+// workspace.
+packageDiff compare(compareWorkspace& ws, const std::string& pkg,
+                    versionScope scope);
+
+// The same with a workspace of its own.
 packageDiff compare(const std::string& livePath, const std::string& goPath,
                     const std::string& pkg, versionScope scope);
 

@@ -108,17 +108,19 @@ TEST(CompareEntriesTest, NormalisedVersionsMatch) {
 }
 
 TEST(CompareEntriesTest, NoiseLeftOutOfListsButComparedInFields) {
+  // 2.0 lists noise first: a version is listed by any asset that is not.
   const auto live = file(
       {rel("1.0", "a.tgz"), rel("1.0", "checksums.txt", R"("os":"linux")"),
-       rel("0.9", "only-noise.sig"), rel("1.0", "a.tgz")});  // a repeated entry
+       rel("0.9", "only-noise.sig"), rel("1.0", "a.tgz"),  // a repeated entry
+       rel("2.0", "b.tgz.sha256"), rel("2.0", "b.tgz")});
   const auto goCache = file({rel("1.0", "a.tgz"),
                              rel("1.0", "checksums.txt", R"("os":"windows")"),
                              rel("1.0", "tool.deb")});
   const packageDiff d = run(live, goCache);
-  EXPECT_EQ(d.LiveCount, 4);
+  EXPECT_EQ(d.LiveCount, 6);
   EXPECT_EQ(d.GoCount, 3);
-  EXPECT_EQ(d.VersionsLive, (strings{"1.0"}));  // 0.9 lists only noise
-  EXPECT_TRUE(d.OnlyInLive.empty());
+  EXPECT_EQ(d.VersionsLive, (strings{"1.0", "2.0"}));  // 0.9 lists only noise
+  EXPECT_EQ(d.OnlyInLive, (strings{"b.tgz"}));
   EXPECT_TRUE(d.OnlyInGo.empty());  // tool.deb is noise
   ASSERT_EQ(d.FieldDiffs.size(), 1u);
   EXPECT_EQ(d.FieldDiffs[0].Filename, "checksums.txt");
@@ -253,6 +255,57 @@ TEST(CompareEntriesTest, DuplicateKeys) {
   }
 }
 
+// A name LIVE lists under several versions (a checksum file, say) matches
+// each Go asset with the last LIVE asset of the Go asset's own version,
+// however the versions alternate.
+TEST(CompareEntriesTest, NameUnderSeveralVersionsMatchesItsOwnVersion) {
+  const auto live = file({
+      rel("1", "sums.txt", R"("os":"a")"),
+      rel("2", "sums.txt", R"("os":"b")"),
+      rel("2", "sums.txt", R"("os":"b2")"),
+      rel("1", "sums.txt", R"("os":"c")"),
+      rel("3", "sums.txt", R"("os":"d")"),
+      rel("5", "other.tgz", R"("os":"e")"),
+  });
+  const auto goCache = file({
+      rel("2", "sums.txt", R"("os":"x")"),
+      rel("1", "sums.txt", R"("os":"x")"),
+      rel("4", "sums.txt", R"("os":"x")"),
+      rel("3", "sums.txt", R"("os":"x")"),
+      rel("5", "sums.txt", R"("os":"x")"),
+  });
+  const packageDiff d = run(live, goCache);
+  strings liveValues;
+  for (const fieldDiff& fd : d.FieldDiffs) liveValues.push_back(fd.Live);
+  std::sort(liveValues.begin(), liveValues.end());
+  EXPECT_EQ(liveValues, (strings{"b2", "c", "d"}));
+}
+
+// Assets are taken a few places after they are read; a later LIVE asset
+// must still replace an earlier one of the same key, and every asset of a
+// long file must be taken, the last ones too.
+TEST(CompareEntriesTest, LongFilesAreTakenWholeInFileOrder) {
+  strings liveReleases, goReleases;
+  for (int i = 0; i < 40; ++i) {
+    std::string name = "a";
+    name += std::to_string(i);
+    name += ".tgz";
+    liveReleases.push_back(rel("1", name, R"("os":"linux")"));
+    goReleases.push_back(rel("1", name, R"("os":"linux")"));
+  }
+  liveReleases.push_back(rel("1", "a5.tgz", R"("os":"freebsd")"));
+  liveReleases.push_back(rel("1", "live-last.tgz"));
+  goReleases.push_back(rel("1", "go-last.tgz"));
+  const packageDiff d = run(file(liveReleases), file(goReleases));
+  EXPECT_EQ(d.LiveCount, 42);
+  EXPECT_EQ(d.GoCount, 41);
+  EXPECT_EQ(d.OnlyInLive, (strings{"live-last.tgz"}));
+  EXPECT_EQ(d.OnlyInGo, (strings{"go-last.tgz"}));
+  ASSERT_EQ(d.FieldDiffs.size(), 1u);
+  EXPECT_EQ(d.FieldDiffs[0].Filename, "a5.tgz");
+  EXPECT_EQ(d.FieldDiffs[0].Live, "freebsd");
+}
+
 TEST(CompareEntriesTest, EmptyEffectiveNamesMatchEachOther) {
   const auto live = file({R"({"version":"1","download":"x/","os":"linux"})"});
   const auto goCache = file({R"({"version":"1","os":"windows"})"});
@@ -292,6 +345,91 @@ TEST(CompareEntriesTest, VersionListsInVersionOrder) {
   std::sort(tail.begin(), tail.end());
   EXPECT_EQ(tail, (strings{"1.10", "v1.10"}));
   EXPECT_EQ(d.VersionsGo, d.VersionsLive);
+}
+
+// Everything a comparison gives, one item a line, for whole-result
+// comparisons.
+std::string describe(const packageDiff& d) {
+  std::string out = d.Name + (d.LiveMissing ? " live-missing" : "") +
+                    (d.GoMissing ? " go-missing" : "") + " " +
+                    std::to_string(d.LiveCount) + "/" +
+                    std::to_string(d.GoCount) + "\n";
+  auto list = [&](const char* label, const strings& items) {
+    for (const std::string& s : items) out += std::string(label) + s + "\n";
+  };
+  list("only-live ", d.OnlyInLive);
+  list("only-go ", d.OnlyInGo);
+  list("version-live ", d.VersionsLive);
+  list("version-go ", d.VersionsGo);
+  for (const fieldDiff& fd : d.FieldDiffs) {
+    out += "field " + fd.Filename + " " + std::string(infoOf(fd.Field).Name) +
+           " " + fd.Live + "|" + fd.Go + (fd.BothSet ? " both" : "") + "\n";
+  }
+  return out;
+}
+
+// Files read from disk are compared as they are read; a file that turns
+// out broken after some releases, or whose later "releases" replaces an
+// earlier one, must leave no trace of what was taken before. Packages
+// compared one after another in one workspace must not see each other:
+// `c` and `d` lay out their values at the same places, so anything kept
+// from `c` that views its bytes would answer wrongly for `d`.
+TEST(CompareEntriesTest, ReadingFilesAgreesWithDecodedEntries) {
+  struct filePair {
+    std::string pkg;
+    std::optional<std::string> live, go;  // nullopt: no file
+  };
+  const std::string full =
+      R"({"releases":[{"version":"1","name":"a.tgz","os":"linux"},)"
+      R"({"version":"1","name":"b.tgz","os":"macos","arch":"x64"},)"
+      R"({"version":"2","name":"a.tgz","os":"linux"}]})";
+  const std::string other =
+      R"({"releases":[{"version":"1","name":"a.tgz","os":"windows"},)"
+      R"({"version":"2","name":"c.tgz","arch":"amd64"}]})";
+  const std::string brokenLate =
+      R"({"releases":[{"version":"1","name":"a.tgz","os":"freebsd"},)"
+      R"({"version":"1","name":"b.tgz","os":1}]})";
+  const std::string replaced =
+      R"({"releases":[{"version":"1","name":"a.tgz","os":"freebsd"}],)"
+      R"("Releases":[{"version":"2","name":"z.tgz"}]})";
+  const filePair pairs[] = {
+      {"a", full, other},
+      {"b", other, full},
+      {"c", R"({"releases":[{"version":"1","name":"a.tgz","os":"macos"}]})",
+       R"({"releases":[{"version":"1","name":"a.tgz","os":"darwin"}]})"},
+      {"d", R"({"releases":[{"version":"1","name":"a.tgz","os":"linux"}]})",
+       R"({"releases":[{"version":"1","name":"a.tgz","os":"darwin"}]})"},
+      {"e", brokenLate, full},
+      {"f", full, brokenLate},
+      {"g", replaced, full},
+      {"h", full, replaced},
+      {"i", std::nullopt, full},
+      {"j", full, std::nullopt},
+      {"k", "{\"releases\":null}", full},
+  };
+  testutil::TempDir dir;
+  for (const filePair& p : pairs) {
+    if (p.live)
+      testutil::writeFile(dir.sub("live/" + p.pkg + ".json"), *p.live);
+    if (p.go) testutil::writeFile(dir.sub("go/" + p.pkg + ".json"), *p.go);
+  }
+  auto entry = [](const std::optional<std::string>& json) {
+    std::optional<cacheEntry> e;
+    if (json) e = decodeCacheFile(memory::PaddedBuffer(*json)).Entry;
+    return e;
+  };
+  for (const versionScope scope :
+       {versionScope::all, versionScope::latest, versionScope::windowed}) {
+    compareWorkspace ws = makeWorkspace(dir.sub("live"), dir.sub("go"));
+    for (const filePair& p : pairs) {
+      const std::string want =
+          describe(compareEntries(p.pkg, entry(p.live), entry(p.go), scope));
+      EXPECT_EQ(describe(compare(ws, p.pkg, scope)), want) << p.pkg;
+      EXPECT_EQ(describe(compare(dir.sub("live"), dir.sub("go"), p.pkg, scope)),
+                want)
+          << p.pkg;
+    }
+  }
 }
 
 TEST(CompareEntriesTest, CompareLoadsBothSidesFromDisk) {

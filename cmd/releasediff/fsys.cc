@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -49,8 +50,6 @@ fileFailure failureOf(int err, fileFailure notDirectory) {
 
 dirListing failedListing(fileFailure why) { return {{}, why}; }
 
-fileRead failedRead(fileFailure why) { return {{}, why}; }
-
 }  // namespace
 
 dirListing listDirectory(const std::string& dir) {
@@ -88,29 +87,32 @@ dirListing listDirectory(const std::string& dir) {
   return listing;
 }
 
-fileRead readRegularFile(const std::string& path) {
+namespace {
+
+// `name` relative to the directory `dirFd` (AT_FDCWD: the working
+// directory) into `data`.
+fileFailure readAt(int dirFd, const char* name, memory::PaddedBuffer& data) {
+  data.Resize(0);
   // Look before opening: opening a FIFO would wait for a writer, and a
   // device such as /dev/zero never ends.
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
-    return failedRead(failureOf(errno, fileFailure::kNotFound));
+  if (fstatat(dirFd, name, &st, 0) != 0) {
+    return failureOf(errno, fileFailure::kNotFound);
   }
-  if (!S_ISREG(st.st_mode)) return failedRead(fileFailure::kNotRegularFile);
+  if (!S_ISREG(st.st_mode)) return fileFailure::kNotRegularFile;
   const int fd =
-      open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return failedRead(failureOf(errno, fileFailure::kNotFound));
+      openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return failureOf(errno, fileFailure::kNotFound);
   fdCloser closer{fd};
   // The entry may have been replaced between the two looks.
-  if (fstat(fd, &st) != 0) return failedRead(fileFailure::kReadError);
-  if (!S_ISREG(st.st_mode)) return failedRead(fileFailure::kNotRegularFile);
+  if (fstat(fd, &st) != 0) return fileFailure::kReadError;
+  if (!S_ISREG(st.st_mode)) return fileFailure::kNotRegularFile;
 
   // The size is only a first guess: the file may grow or shrink while read.
   // One byte more than the guess lets the read that sees the end go without
   // growing the buffer.
   const std::size_t guess =
       st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-  fileRead file;
-  memory::PaddedBuffer& data = file.Bytes;
   data.Resize(guess + 1);
   std::size_t used = 0;
   for (;;) {
@@ -119,10 +121,70 @@ fileRead readRegularFile(const std::string& path) {
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      return failedRead(fileFailure::kReadError);
+      data.Resize(0);
+      return fileFailure::kReadError;
     }
     used += static_cast<std::size_t>(got);
   }
   data.Resize(used);
+  return fileFailure::kNone;
+}
+
+// Opens a directory for lookups only. O_PATH needs no read permission on
+// the directory itself, as a walk of a path through it needs none.
+#if defined(O_PATH)
+constexpr int kLookupFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kLookupFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
+#endif
+
+}  // namespace
+
+fileFailure readRegularFileInto(const std::string& path,
+                                memory::PaddedBuffer& data) {
+  return readAt(AT_FDCWD, path.c_str(), data);
+}
+
+fileRead readRegularFile(const std::string& path) {
+  fileRead file;
+  file.Failure = readRegularFileInto(path, file.Bytes);
   return file;
+}
+
+lookupDirectory::lookupDirectory(lookupDirectory&& other) noexcept
+    : Fd(std::exchange(other.Fd, -1)), Failure(other.Failure) {}
+
+lookupDirectory& lookupDirectory::operator=(lookupDirectory&& other) noexcept {
+  if (this != &other) {
+    if (Fd >= 0) close(Fd);
+    Fd = std::exchange(other.Fd, -1);
+    Failure = other.Failure;
+  }
+  return *this;
+}
+
+lookupDirectory::~lookupDirectory() {
+  if (Fd >= 0) close(Fd);
+}
+
+lookupDirectory openLookupDirectory(const std::string& dir) {
+  lookupDirectory d;
+  if (dir.empty()) return d;
+  d.Fd = open(dir.c_str(), kLookupFlags);
+  if (d.Fd < 0) {
+    d.Failure = failureOf(errno, fileFailure::kNotFound);
+  } else {
+    d.Failure = fileFailure::kNone;
+  }
+  return d;
+}
+
+fileFailure readRegularFileAt(const lookupDirectory& dir,
+                              const std::string& name,
+                              memory::PaddedBuffer& data) {
+  if (dir.Fd < 0) {
+    data.Resize(0);
+    return dir.Failure;
+  }
+  return readAt(dir.Fd, name.c_str(), data);
 }

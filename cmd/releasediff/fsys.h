@@ -41,4 +41,34 @@ struct fileRead {
 // is read; a directory, FIFO, socket or device is never opened for reading.
 fileRead readRegularFile(const std::string& path);
 
+// The same into `data`, whose memory is reused; `data` is empty unless the
+// result is kNone.
+fileFailure readRegularFileInto(const std::string& path,
+                                memory::PaddedBuffer& data);
+
+// A directory held open to look files up in: one step per file instead of
+// a walk of the whole path (tiny, 195,000 files: 0.87 of the time, system
+// time -16%; skewed and L: no change). Opening it needs no read
+// permission, so that a directory that may be searched but not listed
+// still gives its files. Tested by ReadRegularFileAtTest.*.
+struct lookupDirectory {
+  int Fd = -1;
+  fileFailure Failure = fileFailure::kNotFound;  // why Fd is -1
+
+  lookupDirectory() = default;
+  lookupDirectory(lookupDirectory&& other) noexcept;
+  lookupDirectory& operator=(lookupDirectory&& other) noexcept;
+  lookupDirectory(const lookupDirectory&) = delete;
+  lookupDirectory& operator=(const lookupDirectory&) = delete;
+  ~lookupDirectory();
+};
+
+// The directory `dir`; an empty path opens nothing and finds nothing.
+lookupDirectory openLookupDirectory(const std::string& dir);
+
+// The entry `name` of `dir` read like readRegularFileInto reads a path.
+fileFailure readRegularFileAt(const lookupDirectory& dir,
+                              const std::string& name,
+                              memory::PaddedBuffer& data);
+
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_FSYS_H_

@@ -186,34 +186,95 @@ TEST(ReadRegularFileTest, LargeFileIsReadWhole) {
   EXPECT_TRUE(got.Bytes.View() == content);
 }
 
-TEST(ReadRegularFileTest, RefusesWhatIsNotARegularFile) {
-  TempDir tmp;
+// Entries of `tmp` that are not regular files, or not there, and the reason
+// each must give, as names relative to `tmp`.
+std::vector<pathCase> oddEntries(const TempDir& tmp) {
   makeDirs(tmp.sub("x.json"));
   writeFile(tmp.sub("file"), "{}");
-  ASSERT_EQ(mkfifo(tmp.sub("fifo.json").c_str(), 0600), 0);
-  ASSERT_EQ(symlink("fifo.json", tmp.sub("fifolink.json").c_str()), 0);
-  ASSERT_EQ(symlink("/dev/zero", tmp.sub("zero.json").c_str()), 0);
-  ASSERT_EQ(symlink("/dev/null", tmp.sub("null.json").c_str()), 0);
-  ASSERT_EQ(symlink("nowhere.json", tmp.sub("dangling.json").c_str()), 0);
-  ASSERT_EQ(symlink("x.json", tmp.sub("dirlink.json").c_str()), 0);
-  ASSERT_EQ(symlink("loop.json", tmp.sub("loop.json").c_str()), 0);
-  const std::vector<pathCase> cases = {
-      {"", fileFailure::kNotFound},
-      {tmp.sub("missing.json"), fileFailure::kNotFound},
-      {tmp.sub("dangling.json"), fileFailure::kNotFound},
-      {tmp.sub("file/go.json"), fileFailure::kNotFound},
-      {tmp.sub("x.json"), fileFailure::kNotRegularFile},
-      {tmp.sub("dirlink.json"), fileFailure::kNotRegularFile},
-      {tmp.sub("fifo.json"), fileFailure::kNotRegularFile},
-      {tmp.sub("fifolink.json"), fileFailure::kNotRegularFile},
-      {tmp.sub("zero.json"), fileFailure::kNotRegularFile},
-      {tmp.sub("null.json"), fileFailure::kNotRegularFile},
-      {tmp.sub("loop.json"), fileFailure::kReadError},
+  EXPECT_EQ(mkfifo(tmp.sub("fifo.json").c_str(), 0600), 0);
+  EXPECT_EQ(symlink("fifo.json", tmp.sub("fifolink.json").c_str()), 0);
+  EXPECT_EQ(symlink("/dev/zero", tmp.sub("zero.json").c_str()), 0);
+  EXPECT_EQ(symlink("/dev/null", tmp.sub("null.json").c_str()), 0);
+  EXPECT_EQ(symlink("nowhere.json", tmp.sub("dangling.json").c_str()), 0);
+  EXPECT_EQ(symlink("x.json", tmp.sub("dirlink.json").c_str()), 0);
+  EXPECT_EQ(symlink("loop.json", tmp.sub("loop.json").c_str()), 0);
+  return {
+      {"missing.json", fileFailure::kNotFound},
+      {"dangling.json", fileFailure::kNotFound},
+      {"file/go.json", fileFailure::kNotFound},
+      {"x.json", fileFailure::kNotRegularFile},
+      {"dirlink.json", fileFailure::kNotRegularFile},
+      {"fifo.json", fileFailure::kNotRegularFile},
+      {"fifolink.json", fileFailure::kNotRegularFile},
+      {"zero.json", fileFailure::kNotRegularFile},
+      {"null.json", fileFailure::kNotRegularFile},
+      {"loop.json", fileFailure::kReadError},
   };
+}
+
+TEST(ReadRegularFileTest, RefusesWhatIsNotARegularFile) {
+  TempDir tmp;
+  std::vector<pathCase> cases = oddEntries(tmp);
+  for (pathCase& c : cases) c.first = tmp.sub(c.first);
+  cases.push_back({"", fileFailure::kNotFound});
   expectFailures(cases, [](const std::string& path) {
     const fileRead file = readRegularFile(path);
     return std::pair(file.Failure, file.Bytes.Size() != 0);
   });
+}
+
+// Read relative to an opened directory, the same entries give the same
+// reasons, and a buffer that held a file before holds nothing after a
+// failure.
+TEST(ReadRegularFileAtTest, JudgesEntriesAsReadingTheirPathDoes) {
+  TempDir tmp;
+  const std::vector<pathCase> cases = oddEntries(tmp);
+  writeFile(tmp.sub("go.json"), "{\"releases\":[]}");
+  const lookupDirectory dir = openLookupDirectory(tmp.path());
+  ASSERT_EQ(dir.Failure, fileFailure::kNone);
+  memory::PaddedBuffer data;
+  ASSERT_EQ(readRegularFileAt(dir, "go.json", data), fileFailure::kNone);
+  EXPECT_EQ(data.View(), "{\"releases\":[]}");
+  expectFailures(cases, [&](const std::string& name) {
+    const fileFailure failure = readRegularFileAt(dir, name, data);
+    return std::pair(failure, data.Size() != 0);
+  });
+}
+
+TEST(ReadRegularFileAtTest, DirectoryThatCannotBeOpenedGivesItsReason) {
+  TempDir tmp;
+  writeFile(tmp.sub("plain"), "{}");
+  const std::vector<pathCase> cases = {
+      {"", fileFailure::kNotFound},
+      {tmp.sub("missing"), fileFailure::kNotFound},
+      {tmp.sub("plain"), fileFailure::kNotFound},
+  };
+  for (const auto& [path, want] : cases) {
+    const lookupDirectory dir = openLookupDirectory(path);
+    EXPECT_EQ(dir.Failure, want) << path;
+    memory::PaddedBuffer data("old");
+    EXPECT_EQ(readRegularFileAt(dir, "plain", data), want) << path;
+    EXPECT_EQ(data.Size(), 0u) << path;
+  }
+}
+
+// Reading a path through a directory needs permission to search it, not to
+// list it; a directory opened for lookups must not ask for more.
+TEST(ReadRegularFileAtTest, SearchableUnlistableDirectoryGivesItsFiles) {
+  TempDir tmp;
+  ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
+  writeFile(tmp.sub("month/go.json"), "{}");
+  ASSERT_EQ(chmod(tmp.sub("month/go.json").c_str(), 0644), 0);
+  ASSERT_EQ(chmod(tmp.sub("month").c_str(), 0111), 0);
+  const int status = runUnprivileged([&] {
+    memory::PaddedBuffer data;
+    const lookupDirectory dir = openLookupDirectory(tmp.sub("month"));
+    const fileFailure failure = readRegularFileAt(dir, "go.json", data);
+    return reasonCode(failure) + (data.View() == "{}" ? 0 : 50);
+  });
+  chmod(tmp.sub("month").c_str(), 0755);
+  if (status == 77) GTEST_SKIP() << "no unprivileged user to run as";
+  EXPECT_EQ(status, reasonCode(fileFailure::kNone));
 }
 
 TEST(ReadRegularFileTest, RefusesUnreadableFile) {

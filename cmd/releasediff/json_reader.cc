@@ -8,11 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "internal/memory/words.h"
 #include "internal/text/ascii.h"
 #include "internal/text/unicode_case.h"
 #include "internal/text/utf8.h"
 
-#if defined(__SSE2__)
+// The string scans use SSE2, which every x86-64 processor has; elsewhere,
+// and in builds with RELEASEDIFF_PORTABLE (which the portable preset tests),
+// they are plain loops.
+#if defined(__SSE2__) && !defined(RELEASEDIFF_PORTABLE)
+#define RELEASEDIFF_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -40,8 +45,33 @@ static_assert(memory::PaddedBuffer::kPadding >= kBlockBytes);
 static_assert(memory::PaddedBuffer::kPadding >= kEscapeLookahead);
 static_assert(memory::PaddedBuffer::kPadding >= kLiteralLookahead);
 
+// A run of white space as it last stood at one place of the release list:
+// indented files repeat the same indentation at the same place, so a run
+// there is first checked against the one before by a masked comparison,
+// whose outcome the processor guesses, instead of found by a scan that the
+// next read must wait for. Indented files decode 1.45 times as fast, 0.92
+// of the time on L when it came in, 3.4% of the instructions on M now;
+// tested by DecodeCacheTest.WhiteSpaceThatChangesFromReleaseToRelease.
+struct spaceRun {
+  std::uint64_t words[2] = {};
+  std::uint64_t masks[2] = {};
+  std::size_t length = 0;  // 0: none remembered
+};
+
+// The places of the release list whose runs are remembered.
+enum runPlace : int {
+  kReleaseStart,  // after a release's '{'
+  kAfterValue,    // after a member's value
+  kMemberStart,   // after the ',' between members
+  kElementStart,  // after the '[' or a ',' between releases
+  kAfterElement,  // after a release
+  kRunPlaces,
+};
+
 struct readState {
-  cacheEntry& entry;
+  std::forward_list<std::string>& grown;
+  const releaseSink& sink;
+  spaceRun runs[kRunPlaces];
   // Decoded keys that did not fit in place; reused from key to key.
   std::string scratch;
   // Closing bytes of the containers open inside a skipped value.
@@ -88,9 +118,6 @@ constexpr std::string_view kFieldKeys[] = {
     "os",   "arch",      "libc",    "ext",
 };
 static_assert(std::size(kFieldKeys) == kFieldCount);
-constexpr std::size_t kLongestFieldKey =
-    std::ranges::max(kFieldKeys, {}, &std::string_view::size).size();
-
 constexpr std::string_view cacheRelease::*kFieldMembers[] = {
     &cacheRelease::Name,     &cacheRelease::Filename, &cacheRelease::Version,
     &cacheRelease::Download, &cacheRelease::Channel,  &cacheRelease::OS,
@@ -116,24 +143,44 @@ inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 inline char* skipSpace(char* p) {
   // Compact files have no white space between tokens at all.
   if (!isSpace(static_cast<unsigned char>(*p))) return p;
-#if defined(__SSE2__)
-  // Hot: the indentation of pretty-printed files, 16 bytes per step.
-  for (;;) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i space =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
-                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-    const unsigned other =
-        ~static_cast<unsigned>(_mm_movemask_epi8(space)) & 0xFFFFu;
-    if (other != 0) return p + __builtin_ctz(other);
-    p += 16;
-  }
-#else
-  while (isSpace(static_cast<unsigned char>(*p))) ++p;  // Hot: white space.
+  // Indented files have one space after each colon. Telling it apart costs
+  // a byte test whose outcome the processor guesses, so the next read does
+  // not wait for a scan: 1.2 times the decoding speed of indented files and
+  // 0.96 of the time on L when it came in, 2.7% of the instructions on M
+  // now. Tested by DecodeCacheTest.SyntaxWhiteSpaceAndTrailingText.
+  if (!isSpace(static_cast<unsigned char>(p[1]))) return p + 1;
+  // A plain loop: the runs of indented files are mostly found by
+  // skipSpaceAt without a scan, and scanning 16 bytes at a time with SSE2
+  // saved only 0.4% of the instructions on M and on skewed.
+  while (isSpace(static_cast<unsigned char>(*p))) ++p;
   return p;
-#endif
+}
+
+// skipSpace for a place whose last run is `run`, which it then holds.
+inline char* skipSpaceAt(char* p, spaceRun& run) {
+  if (!isSpace(static_cast<unsigned char>(*p))) return p;
+  // The 16 bytes read lie inside the data or its padding, and the byte
+  // after a run that matches is at most its 16th.
+  const std::uint64_t differ =
+      ((memory::Load64(p) ^ run.words[0]) & run.masks[0]) |
+      ((memory::Load64(p + 8) ^ run.words[1]) & run.masks[1]);
+  if (differ == 0 && run.length != 0 &&
+      !isSpace(static_cast<unsigned char>(p[run.length]))) {
+    return p + run.length;
+  }
+  char* const end = skipSpace(p);
+  const auto length = static_cast<std::size_t>(end - p);
+  run = spaceRun{};
+  if (length <= 16) {
+    run.length = length;
+    for (std::size_t i = 0; i < length; ++i) {
+      run.words[i / 8] |=
+          static_cast<std::uint64_t>(static_cast<unsigned char>(p[i]))
+          << (8 * (i % 8));
+      run.masks[i / 8] |= std::uint64_t{0xFF} << (8 * (i % 8));
+    }
+  }
+  return end;
 }
 
 template <std::size_t N>
@@ -159,9 +206,13 @@ inline bool endsPlainRun(unsigned char c) {
 }
 
 // The first byte at or after `p` that ends a run of plain string bytes.
+// Sixteen bytes per step with SSE2: the plain loop takes 1.7 times the
+// instructions of the whole run on M. Tested by DecodeCacheTest.StringDecoding
+// and BadStringsSpoilTheFileEvenWhenSkipped, the plain loop by the
+// portable preset.
 template <bool kStopAtHigh>
 inline char* scanPlain(char* p) {
-#if defined(__SSE2__)
+#if defined(RELEASEDIFF_SSE2)
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i backslash = _mm_set1_epi8('\\');
   for (;;) {  // Hot: string bodies, 16 bytes per step.
@@ -505,63 +556,104 @@ char* skipValue(char* p, std::size_t outer, readState& state) {
   }
 }
 
-// Matches a decoded key to a release field byte for byte.
-inline fieldId exactField(std::string_view key) {
-  const char* k = key.data();
-  switch (key.size()) {
-    case 2:
-      if (k[0] == 'o' && k[1] == 's') return kOS;
-      break;
-    case 3:
-      if (std::memcmp(k, "ext", 3) == 0) return kExt;
-      break;
-    case 4:
-      switch (k[0]) {
-        case 'n':
-          if (std::memcmp(k, "name", 4) == 0) return kName;
-          break;
-        case 'a':
-          if (std::memcmp(k, "arch", 4) == 0) return kArch;
-          break;
-        case 'l':
-          if (std::memcmp(k, "libc", 4) == 0) return kLibc;
-          break;
-      }
-      break;
-    case 7:
-      if (k[0] == 'v' && std::memcmp(k, "version", 7) == 0) return kVersion;
-      if (k[0] == 'c' && std::memcmp(k, "channel", 7) == 0) return kChannel;
-      break;
-    case 8:
-      if (std::memcmp(k, "download", 8) == 0) return kDownload;
-      break;
-    case 9:
-      if (std::memcmp(k, "_filename", 9) == 0) return kFilename;
-      break;
+// The field whose key starts with the byte, kUnknown for a byte no field
+// key starts with; no two field keys start alike.
+struct fieldByFirstByte {
+  fieldId of[256];
+};
+
+constexpr fieldByFirstByte makeFieldByFirstByte() {
+  fieldByFirstByte t{};
+  for (fieldId& f : t.of) f = kUnknown;
+  for (int f = 0; f < kFieldCount; ++f) {
+    const auto first = static_cast<unsigned char>(kFieldKeys[f][0]);
+    if (t.of[first] != kUnknown) throw "two field keys start alike";
+    t.of[first] = static_cast<fieldId>(f);
   }
-  return kUnknown;
+  return t;
 }
 
-// Matches a key to a release field without regard to case: ASCII keys by
-// lowering them, others by Unicode simple case folding.
-fieldId foldField(std::string_view key) {
-  // Every field key is lower-case ASCII, so for an ASCII key an exact match
-  // of the lowered key is the only folded match.
-  char lowered[kLongestFieldKey];
-  if (key.size() <= kLongestFieldKey && text::LowerAsciiInto(key, lowered)) {
-    return exactField(std::string_view(lowered, key.size()));
+constexpr fieldByFirstByte kFieldByFirstByte = makeFieldByFirstByte();
+
+// A field key written plainly and its closing quote, as two words with the
+// masks of the bytes that count in each, the first byte in the low bits.
+struct plainKey {
+  std::uint64_t words[2] = {};
+  std::uint64_t masks[2] = {};
+  std::size_t length = 0;  // of the key and its closing quote
+};
+
+struct plainKeyTable {
+  plainKey of[kFieldCount];
+};
+
+constexpr plainKeyTable makePlainKeys() {
+  plainKeyTable t{};
+  for (int f = 0; f < kFieldCount; ++f) {
+    const std::string_view key = kFieldKeys[f];
+    plainKey& k = t.of[f];
+    k.length = key.size() + 1;
+    if (k.length > 16) throw "a field key longer than two words";
+    for (std::size_t i = 0; i < k.length; ++i) {
+      const auto c = static_cast<unsigned char>(i < key.size() ? key[i] : '"');
+      k.words[i / 8] |= static_cast<std::uint64_t>(c) << (8 * (i % 8));
+      k.masks[i / 8] |= std::uint64_t{0xFF} << (8 * (i % 8));
+    }
   }
-  if (text::IsAscii(key)) return kUnknown;  // longer than every field key
+  return t;
+}
+
+constexpr plainKeyTable kPlainKeys = makePlainKeys();
+
+// Matches a decoded key to a release field: exactly, or failing that
+// without regard to case. Every field key is lower-case ASCII and starts
+// with a byte of its own, so a key whose first byte is ASCII can only be
+// the field whose key starts with that byte lowered: it is compared with
+// that key alone, byte for byte, then lowered if it is ASCII, else by
+// Unicode simple case folding. Hot: most releases of the benchmark's large
+// files have a key of no field ("size", "date"); telling it apart by its
+// first byte and its length instead of lowering it into a scratch copy and
+// trying every key decodes compact files 1.12 times as fast, was 0.97 of
+// the time on L when it came in and saves 1.4% of the instructions on M
+// and on skewed. Tested by DecodeCacheTest.CaseFoldedKeys.
+fieldId matchField(std::string_view key) {
+  if (key.empty()) return kUnknown;
+  const auto first = static_cast<unsigned char>(key[0]);
+  if (first < 0x80) {
+    const fieldId f = kFieldByFirstByte.of[text::LowerAscii(first)];
+    if (f == kUnknown) return kUnknown;
+    const std::string_view fieldKey = kFieldKeys[f];
+    if (key == fieldKey) return f;
+    if (text::IsAscii(key)) {
+      if (key.size() != fieldKey.size()) return kUnknown;
+      for (std::size_t i = 1; i < key.size(); ++i) {
+        if (text::LowerAscii(key[i]) != fieldKey[i]) return kUnknown;
+      }
+      return f;
+    }
+    return text::EqualFold(key, fieldKey) ? f : kUnknown;
+  }
   for (int f = 0; f < kFieldCount; ++f) {
     if (text::EqualFold(key, kFieldKeys[f])) return static_cast<fieldId>(f);
   }
   return kUnknown;
 }
 
-// Matches a decoded key to a release field, exactly first.
-inline fieldId matchField(std::string_view key) {
-  const fieldId exact = exactField(key);
-  return exact != kUnknown ? exact : foldField(key);
+// The field whose key, written plainly, and its closing quote stand at `p`
+// (after the opening quote), or kUnknown; a name that matches a key byte
+// for byte is that key. Hot: one table look-up and a masked comparison of
+// two words instead of a scan of the name and a match by its length:
+// compact files decode 1.18 times as fast (indented ones as before), and
+// without it a run on M takes 10.8% more instructions. Tested by
+// DecodeCacheTest.CaseFoldedKeys and AllNineFieldsInOrder.
+inline fieldId plainField(const char* p) {
+  const fieldId f = kFieldByFirstByte.of[static_cast<unsigned char>(*p)];
+  if (f == kUnknown) return kUnknown;
+  const plainKey& k = kPlainKeys.of[f];
+  const std::uint64_t differ =
+      ((memory::Load64(p) ^ k.words[0]) & k.masks[0]) |
+      ((memory::Load64(p + 8) ^ k.words[1]) & k.masks[1]);
+  return differ == 0 ? f : kUnknown;
 }
 
 inline bool isReleasesKey(std::string_view key) {
@@ -574,6 +666,17 @@ inline bool isReleasesKey(std::string_view key) {
 inline char* nextItem(char* p, char closer, bool& closed, readState& state) {
   p = skipSpace(p);
   if (*p == ',') return skipSpace(p + 1);
+  if (*p != closer) return syntaxError(state, p);
+  closed = true;
+  return p + 1;
+}
+
+// The same in the release list, where the runs of white space before and
+// after the ',' are those of the places `before` and `after`.
+inline char* nextListItem(char* p, char closer, bool& closed, readState& state,
+                          runPlace before, runPlace after) {
+  p = skipSpaceAt(p, state.runs[before]);
+  if (*p == ',') return skipSpaceAt(p + 1, state.runs[after]);
   if (*p != closer) return syntaxError(state, p);
   closed = true;
   return p + 1;
@@ -613,20 +716,46 @@ inline char* readMemberName(char* p, std::string_view& key, readState& state) {
   return syntaxError(state, p);
 }
 
+// Empties the fields of `release` whose bit in `set` (by fieldId) is clear.
+// The record is reused from release to release and only the fields a
+// release does not set are cleared: zeroing all 144 bytes for each release
+// compiled to `rep stos` and took 7% of decoding; this is 0.96 of the time
+// on L. Tested by
+// DecodeReleasesTest.RestartsBeforeEachReleasesValueAndTakesWholeOnes.
+inline void clearUnset(cacheRelease& release, unsigned set) {
+  constexpr unsigned kAll = (1u << kFieldCount) - 1;
+  for (unsigned unset = ~set & kAll; unset != 0; unset &= unset - 1) {
+    release.*kFieldMembers[__builtin_ctz(unset)] = {};
+  }
+}
+
 // Reads the members of a release object; `p` is after its '{'.
 char* readRelease(char* p, cacheRelease& release, readState& state) {
-  p = skipSpace(p);
-  if (*p == '}') return p + 1;
+  unsigned set = 0;  // fields given a string, by fieldId
+  p = skipSpaceAt(p, state.runs[kReleaseStart]);
+  if (*p == '}') {
+    clearUnset(release, set);
+    return p + 1;
+  }
   for (;;) {  // Hot: release members.
-    std::string_view key;
-    p = readMemberName(p, key, state);
-    if (p == nullptr) return nullptr;
-    const fieldId field = matchField(key);
+    if (*p != '"') return syntaxError(state, p);
+    // The 16 bytes read after the quote lie inside the data or its padding.
+    fieldId field = plainField(p + 1);
+    if (field != kUnknown) {
+      p = skipSpace(p + 1 + kPlainKeys.of[field].length);
+      if (*p != ':') return syntaxError(state, p);
+      p = skipSpace(p + 1);
+    } else {
+      std::string_view key;
+      p = readMemberName(p, key, state);
+      if (p == nullptr) return nullptr;
+      field = matchField(key);
+    }
     if (field == kUnknown) {
       p = skipValue(p, kReleaseLevel, state);
     } else if (*p == '"') {
-      p = readString(p + 1, release.*kFieldMembers[field], state,
-                     &state.entry.Decoded);
+      p = readString(p + 1, release.*kFieldMembers[field], state, &state.grown);
+      set |= 1u << field;
     } else if (startsWith(p, "null")) {
       p += 4;  // leaves the field as it is
     } else {
@@ -634,47 +763,47 @@ char* readRelease(char* p, cacheRelease& release, readState& state) {
     }
     if (p == nullptr) return nullptr;
     bool closed = false;
-    p = nextItem(p, '}', closed, state);
+    p = nextListItem(p, '}', closed, state, kAfterValue, kMemberStart);
+    if (closed) clearUnset(release, set);
     if (closed || p == nullptr) return p;
   }
 }
 
 // Reads the value of a top-level "releases" key at `p`. A later "releases"
 // key replaces what an earlier one gave.
-char* readReleases(char* p, const char* end, readState& state) {
-  std::vector<cacheRelease>& releases = state.entry.Releases;
-  releases.clear();
+char* readReleases(char* p, readState& state) {
+  state.sink.Restart(state.sink.Context);
   if (startsWith(p, "null")) return p + 4;
   if (*p != '[') return rejectValue(p, decodeFailure::kReleasesKind, state);
-  // A compact release object takes a few hundred bytes.
-  releases.reserve(static_cast<std::size_t>(end - p) / 256 + 1);
-  p = skipSpace(p + 1);
+  p = skipSpaceAt(p + 1, state.runs[kElementStart]);
   if (*p == ']') return p + 1;
+  cacheRelease release;
   for (;;) {  // Hot: release elements.
-    cacheRelease& release = releases.emplace_back();
     if (*p == '{') {
       p = readRelease(p + 1, release, state);
       if (p == nullptr) return nullptr;
     } else if (startsWith(p, "null")) {
+      clearUnset(release, 0);
       p += 4;
     } else {
       return rejectValue(p, decodeFailure::kReleaseKind, state);
     }
+    state.sink.Take(state.sink.Context, release);
     bool closed = false;
-    p = nextItem(p, ']', closed, state);
+    p = nextListItem(p, ']', closed, state, kAfterElement, kElementStart);
     if (closed || p == nullptr) return p;
   }
 }
 
 // Reads the members of the top-level object; `p` is after its '{'.
-char* readTopObject(char* p, const char* end, readState& state) {
+char* readTopObject(char* p, readState& state) {
   p = skipSpace(p);
   if (*p == '}') return p + 1;
   for (;;) {
     std::string_view key;
     p = readMemberName(p, key, state);
     if (p == nullptr) return nullptr;
-    p = isReleasesKey(key) ? readReleases(p, end, state)
+    p = isReleasesKey(key) ? readReleases(p, state)
                            : skipValue(p, kTopLevel, state);
     if (p == nullptr) return nullptr;
     bool closed = false;
@@ -698,7 +827,7 @@ char* readTopObject(char* p, const char* end, readState& state) {
 char* readDocument(char* begin, const char* end, readState& state) {
   char* p = skipSpace(begin);
   if (*p == '{') {
-    p = readTopObject(p + 1, end, state);
+    p = readTopObject(p + 1, state);
     if (p == nullptr) return nullptr;
   } else if (startsWith(p, "null")) {
     p += 4;
@@ -710,7 +839,7 @@ char* readDocument(char* begin, const char* end, readState& state) {
   return after;
 }
 
-decodeResult rejected(const readState& state, const char* begin,
+decodeStatus rejected(const readState& state, const char* begin,
                       const char* end) {
   assert(state.failedAt != nullptr);
   decodeFailure why = state.failure;
@@ -719,19 +848,39 @@ decodeResult rejected(const readState& state, const char* begin,
   if (why == decodeFailure::kSyntax && state.failedAt == end) {
     why = decodeFailure::kTruncated;
   }
-  return {std::nullopt, why, static_cast<std::size_t>(state.failedAt - begin)};
+  return {why, static_cast<std::size_t>(state.failedAt - begin)};
+}
+
+void restartEntry(void* entry) {
+  static_cast<cacheEntry*>(entry)->Releases.clear();
+}
+
+void addToEntry(void* entry, const cacheRelease& release) {
+  static_cast<cacheEntry*>(entry)->Releases.push_back(release);
 }
 
 }  // namespace
 
+decodeStatus decodeReleases(memory::PaddedBuffer& bytes,
+                            std::forward_list<std::string>& grown,
+                            const releaseSink& sink) {
+  char* const begin = bytes.Data();
+  const char* const end = begin + bytes.Size();
+  readState state{grown, sink, {}, {}, {}};
+  if (readDocument(begin, end, state) == nullptr) {
+    return rejected(state, begin, end);
+  }
+  return {};
+}
+
 decodeResult decodeCacheFile(memory::PaddedBuffer file) {
   cacheEntry entry;
   entry.Bytes = std::move(file);
-  char* const begin = entry.Bytes.Data();
-  const char* const end = begin + entry.Bytes.Size();
-  readState state{entry, {}, {}};
-  if (readDocument(begin, end, state) == nullptr) {
-    return rejected(state, begin, end);
+  const releaseSink toEntry{&entry, restartEntry, addToEntry};
+  const decodeStatus status =
+      decodeReleases(entry.Bytes, entry.Decoded, toEntry);
+  if (status.Failure != decodeFailure::kNone) {
+    return {std::nullopt, status.Failure, status.Offset};
   }
   return {std::move(entry), decodeFailure::kNone, 0};
 }

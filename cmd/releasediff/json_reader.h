@@ -4,7 +4,9 @@
 #define RELEASEDIFF_CMD_RELEASEDIFF_JSON_READER_H_
 
 #include <cstddef>
+#include <forward_list>
 #include <optional>
+#include <string>
 
 #include "cmd/releasediff/records.h"
 #include "internal/memory/padded_buffer.h"
@@ -40,7 +42,29 @@ struct decodeResult {
 };
 
 // Decodes one cache file. The entry takes `file` over and its assets view it.
-// Hot: the failure path alone works out the reason.
 decodeResult decodeCacheFile(memory::PaddedBuffer file);
+
+// Receives the releases of a document one by one, in file order, while
+// their bytes are still in the processor's cache.
+struct releaseSink {
+  void* Context = nullptr;
+  // A "releases" member begins: the releases handed out before are void.
+  void (*Restart)(void* context) = nullptr;
+  // One element of "releases"; a null element has every field empty.
+  void (*Take)(void* context, const cacheRelease& release) = nullptr;
+};
+
+struct decodeStatus {
+  decodeFailure Failure = decodeFailure::kNone;
+  std::size_t Offset = 0;  // as in decodeResult
+};
+
+// Decodes `bytes` in place and hands each release to `sink`. The releases
+// view `bytes` and the strings that grew when decoded, which are added to
+// `grown`; both must outlive them. When decoding fails, the releases handed
+// out so far are void. Hot: the failure path alone works out the reason.
+decodeStatus decodeReleases(memory::PaddedBuffer& bytes,
+                            std::forward_list<std::string>& grown,
+                            const releaseSink& sink);
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_JSON_READER_H_

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <forward_list>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -252,6 +253,41 @@ TEST(DecodeCacheTest, SyntaxWhiteSpaceAndTrailingText) {
   });
 }
 
+// The reader checks a run of white space in the release list against the
+// run that stood at the same place before. Runs that match it, start like
+// it and go on, are shorter, or are longer than it can remember must all
+// read alike, and a byte that is no white space right after a matching run
+// must still be refused.
+TEST(DecodeCacheTest, WhiteSpaceThatChangesFromReleaseToRelease) {
+  const std::vector<std::string> runs = {
+      "\n      ", "\n      ", "\n       ",          "\n     ", "",
+      " ",        "\r\n\t",   std::string(40, ' '), "\n      "};
+  std::string json = "{\"releases\":[";
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const std::string& w = runs[i];
+    const std::string& v = runs[(i + 3) % runs.size()];
+    if (i > 0) json += w + "," + v;
+    json += "{" + w + "\"name\"" + v + ":" + w + "\"n" + std::to_string(i) +
+            "\"" + v + "," + w + "\"os\":\"x\"" + w + "}" + v;
+  }
+  json += "]}";
+  const auto e = decode(json);
+  ASSERT_TRUE(e.has_value());
+  ASSERT_EQ(e->Releases.size(), runs.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(e->Releases[i].Name, "n" + std::to_string(i));
+    EXPECT_EQ(e->Releases[i].OS, "x");
+  }
+  const std::string indent = "\n      ";
+  const std::string twice = "{\"releases\":[{" + indent + "\"os\":\"x\"," +
+                            indent + "\"os\":\"y\"," + indent;
+  expectCases({
+      rejected(twice + "\v\"ext\":\"z\"}]}", kSyntax, "\v\"ext\":\"z\"}]}"),
+      rejected(twice + "\0\"ext\":\"z\"}]}"s, kSyntax, "\0\"ext\":\"z\"}]}"s),
+      rejected(twice, kTruncated, ""),
+  });
+}
+
 TEST(DecodeCacheTest, NumbersInSkippedValues) {
   const std::vector<std::string> valid = {
       "0",
@@ -364,6 +400,50 @@ TEST(DecodeCacheTest, DuplicateKeys) {
       rejected(R"({"releases":[{"name":"a","NAME":1}]})", kFieldKind, "1}]}"),
       rejected(R"({"releases":[],"releases":5})", kReleasesKind, "5}"),
   });
+}
+
+// What a sink sees: "R" for a restart, "+name" for each release taken.
+std::string sinkEvents(const std::string& json, decodeFailure& failure) {
+  std::string events;
+  const releaseSink sink{
+      &events,
+      [](void* e) { *static_cast<std::string*>(e) += "R"; },
+      [](void* e, const cacheRelease& r) {
+        *static_cast<std::string*>(e) += "+" + std::string(r.Name);
+      },
+  };
+  memory::PaddedBuffer bytes(json);
+  std::forward_list<std::string> grown;
+  failure = decodeReleases(bytes, grown, sink).Failure;
+  return events;
+}
+
+// The comparison takes releases as they come, so it relies on a restart
+// before every "releases" value and on receiving only whole releases.
+TEST(DecodeReleasesTest, RestartsBeforeEachReleasesValueAndTakesWholeOnes) {
+  struct sinkCase {
+    std::string json;
+    std::string events;
+    decodeFailure failure;
+  };
+  const sinkCase cases[] = {
+      {R"({"releases":[{"name":"a"},null,{}]})", "R+a++", kNone},
+      // A field set by one release is empty in the next that leaves it out.
+      {R"({"releases":[{"name":"a"},{"name":null},{"os":"x"}]})", "R+a++",
+       kNone},
+      {R"({"releases":[{"name":"a"}],"Releases":[{"name":"b"}]})", "R+aR+b",
+       kNone},
+      {R"({"releases":[{"name":"a"}],"releases":null})", "R+aR", kNone},
+      {R"({"other":[{"name":"a"}]})", "", kNone},
+      {R"({"releases":[{"name":"a"},{"name":"b")", "R+a", kTruncated},
+      {R"({"releases":[{"name":"a"},{"name":"b","os":1}]})", "R+a", kFieldKind},
+      {R"({"releases":[{"name":"a"}]} x)", "R+a", kTrailingText},
+  };
+  for (const sinkCase& c : cases) {
+    decodeFailure failure = kNone;
+    EXPECT_EQ(sinkEvents(c.json, failure), c.events) << c.json;
+    EXPECT_EQ(failure, c.failure) << c.json;
+  }
 }
 
 TEST(DecodeCacheTest, CaseFoldedKeys) {

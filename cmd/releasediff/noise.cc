@@ -9,7 +9,9 @@ namespace {
 using text::HasAt;
 
 // Contains -src-, _src., .src., -docs-, -rocm or -jetpack; and whether it
-// contains a "." and -linux-. One pass over the name.
+// contains a "." and -linux-. One pass over the name. (Telling the hyphen
+// patterns apart by the byte after the hyphen saved 0.2% of the
+// instructions on M and on skewed.)
 struct partsFound {
   bool noise = false;
   bool dot = false;
@@ -23,22 +25,9 @@ partsFound scanParts(std::string_view n) {
       [n, &found](std::size_t i) {
         switch (n[i]) {
           case '-':
-            // Dispatch on the byte after the hyphen: one pattern each.
-            switch (i + 1 < n.size() ? n[i + 1] : '\0') {
-              case 's':
-                return HasAt(n, i, "-src-");
-              case 'd':
-                return HasAt(n, i, "-docs-");
-              case 'r':
-                return HasAt(n, i, "-rocm");
-              case 'j':
-                return HasAt(n, i, "-jetpack");
-              case 'l':
-                found.linux = found.linux || HasAt(n, i, "-linux-");
-                return false;
-              default:
-                return false;
-            }
+            found.linux = found.linux || HasAt(n, i, "-linux-");
+            return HasAt(n, i, "-src-") || HasAt(n, i, "-docs-") ||
+                   HasAt(n, i, "-rocm") || HasAt(n, i, "-jetpack");
           case '_':
             return HasAt(n, i, "_src.");
           case '.':

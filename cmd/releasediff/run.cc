@@ -93,8 +93,9 @@ int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
   const clock::time_point compareStart = clock::now();
   std::vector<packageDiff> diffs;
   diffs.reserve(allPkgs.size());
+  compareWorkspace workspace = makeWorkspace(livePath, goPath);
   for (const std::string& pkg : allPkgs) {
-    packageDiff d = compare(livePath, goPath, pkg, scope);
+    packageDiff d = compare(workspace, pkg, scope);
     categorize(d);
     diffs.push_back(std::move(d));
   }

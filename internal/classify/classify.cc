@@ -8,44 +8,15 @@ namespace {
 
 using text::HasAt;
 
-// Dispatches on the last byte, so each name meets only the suffixes that
-// could end it.
+// Dispatching on the last byte, so that each name met only the suffixes
+// that could end it, saved only 0.5% of the instructions on M and 0.6% on
+// skewed.
 bool hasMetaSuffix(std::string_view n) {
-  if (n.empty()) return false;
-  using text::EndsWith;
-  using text::EndsWithAny;
-  switch (n.back()) {
-    case 't':
-      return EndsWith(n, ".txt");
-    case '6':
-      return EndsWith(n, ".sha256");
-    case '2':
-      return EndsWith(n, ".sha512");
-    case '5':
-      return EndsWith(n, ".md5");
-    case 'm':
-      return EndsWithAny(n, ".sha256sum", ".sha512sum", ".md5sum", ".pem",
-                         ".sbom");
-    case 'g':
-      return EndsWithAny(n, ".sig", ".json.sig", ".minisig");
-    case 'c':
-      return EndsWith(n, ".asc");
-    case 'x':
-      return EndsWith(n, ".spdx");
-    case 'e':
-      return EndsWith(n, ".sigstore");
-    case 'z':
-      return EndsWithAny(n, "_src.tar.gz", "_src.tar.xz", "-src.tar.gz",
-                         "-src.tar.xz");
-    case 'p':
-      return EndsWithAny(n, "_src.zip", "-src.zip");
-    case 's':
-      return EndsWith(n, ".d.ts");
-    case 'b':
-      return EndsWith(n, ".pub");
-    default:
-      return false;
-  }
+  return text::EndsWithAny(
+      n, ".txt", ".sha256", ".sha512", ".md5", ".sha256sum", ".sha512sum",
+      ".md5sum", ".pem", ".sbom", ".sig", ".json.sig", ".minisig", ".asc",
+      ".spdx", ".sigstore", "_src.tar.gz", "_src.tar.xz", "-src.tar.gz",
+      "-src.tar.xz", "_src.zip", "-src.zip", ".d.ts", ".pub");
 }
 
 // Contains checksums, sha256sum, sha512sum, buildable-artifact, .license or

@@ -20,6 +20,12 @@ inline std::uint64_t MixProduct(std::uint64_t a, std::uint64_t b) {
 }
 
 // Hot: every asset name and version text is hashed once per package.
+// The constants and the multiply-and-fold mixing are those of wyhash (Wang
+// Yi's public-domain hash), in a simpler loop of 16 bytes per step. Not
+// XXH3 (Debian's libxxhash-dev): on the asset names of M it takes the same
+// time (8.2 ns a name against 8.4, bench/libraries), and swapped in it
+// changed neither the instructions on M (+0.1%) nor the time on L (0.99),
+// so it would be a dependency for nothing. Tested by HashBytesTest.*.
 inline std::uint64_t HashBytes(std::string_view s) {
   using memory::Load32;
   using memory::Load64;
@@ -48,7 +54,7 @@ inline std::uint64_t HashBytes(std::string_view s) {
   return MixProduct(a ^ k1 ^ h, b ^ k0 ^ n);
 }
 
-// A well-spread hash of an integer key.
+// A well-spread hash of an integer key, with wyhash's other two constants.
 inline std::uint64_t HashWord(std::uint64_t v) {
   return MixProduct(v ^ 0x8ebc6af09c88c6e3ULL, 0x589965cc75374cc3ULL);
 }

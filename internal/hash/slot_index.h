@@ -13,10 +13,28 @@ namespace hash {
 // position + 1 (0 meaning empty) beside the upper half of the item's hash,
 // which also picks the slot, so a probe rarely touches an item that is not
 // the one sought and growing needs nothing but the slots. Linear probing,
-// power-of-two size, kept at most half full.
+// power-of-two size, kept at most half full. Without the test of the upper
+// half a run on L takes 1.12 of the time (0.3% more instructions on M: the
+// gain is in cache misses); tested by SlotIndexTest.*, whose hashes leave
+// the upper half the same for every item or give every item one hash.
+//
+// Not absl::flat_hash_map (Debian's libabsl-dev): as the name index,
+// keyed by the names with HashBytes, it takes 43 ns a name against 26
+// (bench/libraries on M), and swapped into the comparison, which then
+// cannot ask for slots ahead (this version of the library has no prefetch
+// by hash), a run takes 1.41 times as long on L and 1.29 on skewed.
 class SlotIndex {
  public:
-  explicit SlotIndex(std::size_t expected = 0) { rebuildFor(expected); }
+  SlotIndex() : SlotIndex(0) {}
+  explicit SlotIndex(std::size_t expected) { rebuildFor(expected); }
+
+  // Empties the index for about `expected` items. The slots keep their
+  // memory, so an index reused for one package after another does not
+  // fault in fresh pages for each.
+  void Reset(std::size_t expected) {
+    rebuildFor(expected);
+    used = 0;
+  }
 
   // The position of the item with hash `h` that `same(pos)` accepts, or
   // inserts `newPos` and returns it when none does.

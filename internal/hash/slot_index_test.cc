@@ -61,6 +61,22 @@ TEST(SlotIndexTest, EachItemKeepsItsPositionThroughGrowth) {
   }
 }
 
+// A reused index must forget every item, whatever size it had grown to.
+TEST(SlotIndexTest, ResetForgetsEveryItem) {
+  for (const std::size_t expected : {0, 10, 100000}) {
+    table t;
+    for (std::uint64_t v = 0; v < 5000; ++v) t.idOf(v, HashWord(v));
+    t.items.clear();
+    t.index.Reset(expected);
+    for (std::uint64_t v = 0; v < 5000; ++v) {
+      ASSERT_EQ(t.find(v, HashWord(v)), -1) << expected;
+    }
+    for (std::uint64_t v = 0; v < 5000; ++v) {
+      ASSERT_EQ(t.idOf(v + 1, HashWord(v + 1)), v) << expected;
+    }
+  }
+}
+
 TEST(SlotIndexTest, EmptyIndexFindsNothing) {
   const SlotIndex index;
   EXPECT_EQ(index.Find(0, [](std::uint32_t) { return true; }), -1);

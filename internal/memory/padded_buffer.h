@@ -4,7 +4,6 @@
 #define RELEASEDIFF_INTERNAL_MEMORY_PADDED_BUFFER_H_
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
 
 namespace memory {
@@ -25,6 +24,7 @@ class PaddedBuffer {
   PaddedBuffer& operator=(PaddedBuffer&& other) noexcept;
   PaddedBuffer(const PaddedBuffer&) = delete;
   PaddedBuffer& operator=(const PaddedBuffer&) = delete;
+  ~PaddedBuffer();
 
   // The data; callers write only inside [Data(), Data() + Size()), so the
   // padding stays zero.
@@ -42,10 +42,12 @@ class PaddedBuffer {
 
  private:
   char* begin() const;
+  void release();
 
-  std::unique_ptr<char[]> storage;  // capacity + kPadding bytes, or none
+  char* storage = nullptr;  // capacity + kPadding bytes, or none
   std::size_t size = 0;
   std::size_t capacity = 0;
+  bool mapped = false;  // storage is a mapping of its own
 };
 
 }  // namespace memory

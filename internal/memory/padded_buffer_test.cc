@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -55,6 +56,33 @@ TEST(PaddedBufferTest, ResizeWithinTheReservedRoomKeepsTheAllocation) {
   b.Reserve(10);  // never shrinks
   b.Resize(4096);
   EXPECT_EQ(b.Data(), data);
+}
+
+TEST(PaddedBufferTest, DataStartsOnAPageBoundary) {
+  for (const std::size_t n : {1, 4096, 1 << 20}) {
+    PaddedBuffer b;
+    b.Resize(n);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.Data()) % 4096, 0u) << n;
+  }
+}
+
+// Small buffers and large ones are allocated differently, and a large one
+// grows in place of its pages; the data must survive every kind of growth.
+TEST(PaddedBufferTest, GrowingKeepsTheData) {
+  PaddedBuffer b("start");
+  std::string want = "start";
+  for (const std::size_t n : {100, 1 << 17, 1 << 19, 1 << 22, 3 << 22}) {
+    const std::size_t old = b.Size();
+    b.Resize(n);
+    want.resize(n);
+    for (std::size_t i = old; i < n; ++i) {
+      want[i] = b.Data()[i] = static_cast<char>('a' + i % 26);
+    }
+    ASSERT_TRUE(b.View() == want) << n;
+    EXPECT_EQ(paddingOf(b), kZeros) << n;
+  }
+  const PaddedBuffer moved(std::move(b));
+  EXPECT_TRUE(moved.View() == want);
 }
 
 TEST(PaddedBufferTest, ReserveKeepsTheData) {

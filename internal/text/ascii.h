@@ -20,7 +20,9 @@ constexpr Char LowerAscii(Char c) {
 
 // Writes the lower-casing of `s` to `out`, which has room for s.size()
 // bytes, eight bytes per step. False as soon as a byte of `s` is not ASCII;
-// `out` is then only partly written.
+// `out` is then only partly written. A byte loop instead is 0.6% more
+// instructions on M and 1.1% on skewed; tested by
+// LowerAsciiTest.IntoAgreesWithEachByte.
 inline bool LowerAsciiInto(std::string_view s, char* out) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHigh = 0x8080808080808080ULL;

@@ -20,6 +20,11 @@ struct DecodedRune {
 };
 
 // Decodes the code point that starts at s[pos]; pos must be below s.size().
+// Not ICU's U8_NEXT, although ICU is a dependency already: U8_NEXT takes
+// the longest ill-formed prefix of a sequence as one error, where here each
+// invalid byte decodes on its own. Told to count an error as one byte, and
+// out of line as this is, it decodes mixed text at 0.85 of this decoder's
+// speed (bench/libraries). Tested by Utf8Test.DecodeRune.
 DecodedRune DecodeRune(std::string_view s, std::size_t pos);
 
 // True when `r` came from an invalid byte rather than an encoded U+FFFD.
