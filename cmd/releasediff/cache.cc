@@ -42,7 +42,7 @@ std::vector<std::string> discoverPackages(const std::string& livePath,
   return pkgs;
 }
 
-cacheLoad loadCacheWithReason(const std::string& dir, const std::string& pkg) {
+cacheLoad loadCache(const std::string& dir, const std::string& pkg) {
   cacheLoad load;
   if (dir.empty()) {
     load.ReadFailure = fileFailure::kNotFound;
@@ -72,9 +72,4 @@ bool streamCache(const lookupDirectory& dir, const std::string& pkg,
   }
   return decodeReleases(text.Bytes, text.Grown, sink).Failure ==
          decodeFailure::kNone;
-}
-
-std::optional<cacheEntry> loadCache(const std::string& dir,
-                                    const std::string& pkg) {
-  return std::move(loadCacheWithReason(dir, pkg).Entry);
 }

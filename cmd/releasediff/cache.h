@@ -35,7 +35,7 @@ struct cacheLoad {
 };
 
 // The decoded cache file `dir`/`pkg`.json.
-cacheLoad loadCacheWithReason(const std::string& dir, const std::string& pkg);
+cacheLoad loadCache(const std::string& dir, const std::string& pkg);
 
 // The text of one cache file while its releases are in use: the bytes,
 // decoded in place, and the strings that grew when decoded.
@@ -45,14 +45,10 @@ struct cacheText {
 };
 
 // Reads `pkg`.json of the month directory `dir` into `text` and hands its
-// releases to `sink`, as loadCache would give them (`pkg` is a discovered
+// releases to `sink`, as loadCache would decode them (`pkg` is a discovered
 // name, so it holds no "/"). False when the file is absent; the releases
 // handed out are then void.
 bool streamCache(const lookupDirectory& dir, const std::string& pkg,
                  cacheText& text, const releaseSink& sink);
-
-// The same entry alone, nullopt when absent.
-std::optional<cacheEntry> loadCache(const std::string& dir,
-                                    const std::string& pkg);
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_CACHE_H_

@@ -87,10 +87,10 @@ TEST(DiscoverPackagesTest, NamesEndingInJsonOfAnyType) {
   EXPECT_EQ(discoverPackages(month, ""), want);
   EXPECT_EQ(discoverPackages("", month), want);
   // A directory named like a cache file is listed, but cannot be loaded.
-  const cacheLoad dir = loadCacheWithReason(month, "x");
+  const cacheLoad dir = loadCache(month, "x");
   EXPECT_FALSE(dir.Entry.has_value());
   EXPECT_EQ(dir.ReadFailure, fileFailure::kNotRegularFile);
-  EXPECT_TRUE(loadCache(month, "go").has_value());
+  EXPECT_TRUE(loadCache(month, "go").Entry.has_value());
 }
 
 TEST(DiscoverPackagesTest, UnionSortedWithoutDuplicates) {
@@ -141,7 +141,7 @@ TEST(LoadCacheTest, PresenceByFileContent) {
   for (const fileCase& c : cases) {
     TempDir tmp;
     writeFile(tmp.sub("2026-03/pkg.json"), c.content);
-    const cacheLoad load = loadCacheWithReason(tmp.sub("2026-03"), "pkg");
+    const cacheLoad load = loadCache(tmp.sub("2026-03"), "pkg");
     EXPECT_EQ(load.ReadFailure, fileFailure::kNone) << c.content;
     EXPECT_EQ(load.DecodeFailure, c.failure) << c.content;
     EXPECT_EQ(load.Entry.has_value(), c.failure == decodeFailure::kNone)
@@ -151,9 +151,6 @@ TEST(LoadCacheTest, PresenceByFileContent) {
     } else {
       EXPECT_EQ(load.DecodeOffset, c.releasesOrOffset) << c.content;
     }
-    // The entry alone is the same answer.
-    EXPECT_EQ(loadCache(tmp.sub("2026-03"), "pkg").has_value(),
-              load.Entry.has_value());
   }
 }
 
@@ -167,14 +164,14 @@ TEST(LoadCacheTest, FindsTheFileByJoinedPath) {
        {tmp.sub("2026-03"), tmp.sub("2026-03/"), tmp.sub("./2026-03//"),
         tmp.sub("x/../2026-03")}) {
     for (const char* pkg : {"go", "golink"}) {
-      const auto e = loadCache(dir, pkg);
+      const auto e = loadCache(dir, pkg).Entry;
       ASSERT_TRUE(e.has_value()) << dir << " " << pkg;
       ASSERT_EQ(e->Releases.size(), 1u);
       EXPECT_EQ(e->Releases[0].Name, "go1.tar.gz");
       EXPECT_EQ(e->Releases[0].OS, "linux");
     }
   }
-  const auto empty = loadCache(tmp.sub("2026-03"), "");
+  const auto empty = loadCache(tmp.sub("2026-03"), "").Entry;
   ASSERT_TRUE(empty.has_value());
   EXPECT_TRUE(empty->Releases.empty());
 }
@@ -188,11 +185,10 @@ TEST(LoadCacheTest, AbsentWhenThereIsNoFileToRead) {
                                  {tmp.sub("2026-03"), "missing"},
                                  {tmp.sub("2026-03"), "broken"},
                                  {tmp.sub("2026-04"), "go"}}) {
-    const cacheLoad load = loadCacheWithReason(dir, pkg);
+    const cacheLoad load = loadCache(dir, pkg);
     EXPECT_FALSE(load.Entry.has_value()) << dir << " " << pkg;
     EXPECT_EQ(load.ReadFailure, fileFailure::kNotFound) << dir << " " << pkg;
     EXPECT_EQ(load.DecodeFailure, decodeFailure::kNone);
-    EXPECT_FALSE(loadCache(dir, pkg).has_value()) << dir << " " << pkg;
   }
 }
 
