@@ -497,8 +497,9 @@ void checkInvariants([[maybe_unused]] const packageDiff& d) {
 #endif
 }
 
-}  // namespace
-
+// The bounds of the version window of a sorted, non-empty version list: the
+// 2nd and 2nd-to-last entries when there are more than 2, else the first and
+// the last.
 std::pair<std::string_view, std::string_view> versionWindow(
     const std::vector<std::string>& versions) {
   if (versions.size() > 2) {
@@ -506,8 +507,6 @@ std::pair<std::string_view, std::string_view> versionWindow(
   }
   return {versions.front(), versions.back()};
 }
-
-namespace {
 
 // The comparison once both files are read (or found absent).
 packageDiff finish(const std::string& pkg, bool livePresent, bool goPresent,

@@ -54,10 +54,4 @@ packageDiff compareEntries(const std::string& pkg,
                            const std::optional<cacheEntry>& goCache,
                            versionScope scope);
 
-// The bounds of the version window of a sorted, non-empty version list: the
-// 2nd and 2nd-to-last entries when there are more than 2, else the first and
-// the last.
-std::pair<std::string_view, std::string_view> versionWindow(
-    const std::vector<std::string>& versions);
-
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_COMPARE_H_

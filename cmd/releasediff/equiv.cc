@@ -54,17 +54,3 @@ bool equivArch(std::string_view a, std::string_view b) {
 bool equivExt(std::string_view a, std::string_view b) {
   return SameBytes(a, b) || SameBytes(canonicalExtView(a), canonicalExtView(b));
 }
-
-std::string canonicalOS(std::string_view s) {
-  text::LowerScratch scratch;
-  return std::string(osAlias(text::LowerInto(s, scratch)));
-}
-
-std::string canonicalArch(std::string_view s) {
-  text::LowerScratch scratch;
-  return std::string(archAlias(text::LowerInto(s, scratch)));
-}
-
-std::string canonicalExt(std::string_view s) {
-  return std::string(canonicalExtView(s));
-}

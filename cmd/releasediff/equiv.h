@@ -3,21 +3,17 @@
 #ifndef RELEASEDIFF_CMD_RELEASEDIFF_EQUIV_H_
 #define RELEASEDIFF_CMD_RELEASEDIFF_EQUIV_H_
 
-#include <string>
 #include <string_view>
 
-// Each equiv function: byte-identical values, or equal canonical forms.
+// Each: byte-identical values, or equal canonical forms.
+// OS: lower-cased (Unicode simple mapping), then macos, mac and osx read as
+// darwin, win as windows.
 bool equivOS(std::string_view a, std::string_view b);
+// Arch: lower-cased, then 386/i386/i686 read as x86, x64/amd64 as x86_64,
+// arm64 as aarch64, armv6l as armv6, armv7l as armv7.
 bool equivArch(std::string_view a, std::string_view b);
+// Ext: one leading "." dropped, then "tgz" read as "tar.gz"; letter case
+// counts.
 bool equivExt(std::string_view a, std::string_view b);
-
-// Lower-cased (Unicode simple mapping), then mapped through the known
-// variants: macos, mac and osx to darwin; win to windows.
-std::string canonicalOS(std::string_view s);
-// Lower-cased, then mapped: 386/i386/i686 to x86, x64/amd64 to x86_64,
-// arm64 to aarch64, armv6l to armv6, armv7l to armv7.
-std::string canonicalArch(std::string_view s);
-// One leading "." dropped, then "tgz" to "tar.gz"; letter case is kept.
-std::string canonicalExt(std::string_view s);
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_EQUIV_H_

@@ -49,6 +49,8 @@ TEST(equivOSTest, Pairs) {
       // Invalid bytes all lower to U+FFFD.
       {"os\xFF", "os\xFE", true},
       {"os\xFF", "os", false},
+      {"\xFF", "\xEF\xBF\xBD", true},
+      {"MacOSX", "macosx", true},
   };
   expectPairs(equivOS, cases);
 }
@@ -65,53 +67,24 @@ TEST(equivArchTest, Pairs) {
       {"armv6", "armv7", false},    {"armv6l", "armv7l", false},
       {"amd64", "", false},         {"", "", true},
       {"Riscv64", "riscv64", true}, {"amd64 ", "amd64", false},
+      {"ARMHF", "armhf", true},
   };
   expectPairs(equivArch, cases);
 }
 
 TEST(equivExtTest, Pairs) {
   const std::vector<PairCase> cases = {
-      {".tar.gz", "tar.gz", true}, {".tgz", "tar.gz", true},
-      {"tgz", "tar.gz", true},     {"tgz", ".tgz", true},
-      {"TGZ", "tar.gz", false},    {".ZIP", "zip", false},
-      {".zip", "zip", true},       {".", "", true},
-      {"..zip", "zip", false},     {"..zip", ".zip", false},
-      {"..tgz", "tar.gz", false},  {"", "", true},
-      {"zip", "", false},          {"tar.gz", "tar.xz", false},
+      {".tar.gz", "tar.gz", true},  {".tgz", "tar.gz", true},
+      {"tgz", "tar.gz", true},      {"tgz", ".tgz", true},
+      {"TGZ", "tar.gz", false},     {".ZIP", "zip", false},
+      {".zip", "zip", true},        {".", "", true},
+      {"..zip", "zip", false},      {"..zip", ".zip", false},
+      {"..tgz", "tar.gz", false},   {"", "", true},
+      {"zip", "", false},           {"tar.gz", "tar.xz", false},
+      {".TGZ", "TGZ", true},        {".Tar.Gz", "Tar.Gz", true},
+      {".Tar.Gz", "tar.gz", false},
   };
   expectPairs(equivExt, cases);
-}
-
-TEST(canonicalTest, Table) {
-  struct Case {
-    std::string (*canonical)(std::string_view);
-    std::string input, want;
-  };
-  const Case cases[] = {
-      {canonicalOS, "MACOS", "darwin"},
-      {canonicalOS, "osx", "darwin"},
-      {canonicalOS, "Win", "windows"},
-      {canonicalOS, "Linux", "linux"},
-      {canonicalOS, "MacOSX", "macosx"},
-      {canonicalOS, "", ""},
-      {canonicalOS, "W\xC4\xB0N", "windows"},
-      {canonicalOS, "\xFF", "\xEF\xBF\xBD"},
-      {canonicalArch, "AMD64", "x86_64"},
-      {canonicalArch, "i686", "x86"},
-      {canonicalArch, "386", "x86"},
-      {canonicalArch, "ARM64", "aarch64"},
-      {canonicalArch, "armv6l", "armv6"},
-      {canonicalArch, "ARMv7L", "armv7"},
-      {canonicalArch, "ARMHF", "armhf"},
-      {canonicalExt, ".tgz", "tar.gz"},
-      {canonicalExt, ".TGZ", "TGZ"},
-      {canonicalExt, "..zip", ".zip"},
-      {canonicalExt, ".Tar.Gz", "Tar.Gz"},
-      {canonicalExt, ".", ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.canonical(c.input), c.want) << c.input;
-  }
 }
 
 // Values longer than any stack buffer still lower correctly.
@@ -122,7 +95,6 @@ TEST(equivOSTest, LongValues) {
     EXPECT_TRUE(equivOS(upper, lower)) << length;
     EXPECT_TRUE(equivArch(upper, lower)) << length;
     EXPECT_FALSE(equivOS(upper, lower + "x")) << length;
-    EXPECT_EQ(canonicalOS(upper), lower);
   }
 }
 

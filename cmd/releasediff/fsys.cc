@@ -140,14 +140,9 @@ constexpr int kLookupFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
 
 }  // namespace
 
-fileFailure readRegularFileInto(const std::string& path,
-                                memory::PaddedBuffer& data) {
-  return readAt(AT_FDCWD, path.c_str(), data);
-}
-
 fileRead readRegularFile(const std::string& path) {
   fileRead file;
-  file.Failure = readRegularFileInto(path, file.Bytes);
+  file.Failure = readAt(AT_FDCWD, path.c_str(), file.Bytes);
   return file;
 }
 

@@ -41,11 +41,6 @@ struct fileRead {
 // is read; a directory, FIFO, socket or device is never opened for reading.
 fileRead readRegularFile(const std::string& path);
 
-// The same into `data`, whose memory is reused; `data` is empty unless the
-// result is kNone.
-fileFailure readRegularFileInto(const std::string& path,
-                                memory::PaddedBuffer& data);
-
 // A directory held open to look files up in: one step per file instead of
 // a walk of the whole path (tiny, 195,000 files: 0.87 of the time, system
 // time -16%; skewed and L: no change). Opening it needs no read
@@ -66,7 +61,8 @@ struct lookupDirectory {
 // The directory `dir`; an empty path opens nothing and finds nothing.
 lookupDirectory openLookupDirectory(const std::string& dir);
 
-// The entry `name` of `dir` read like readRegularFileInto reads a path.
+// The entry `name` of `dir` read like readRegularFile reads a path, into
+// `data`, whose memory is reused; `data` is empty unless the result is kNone.
 fileFailure readRegularFileAt(const lookupDirectory& dir,
                               const std::string& name,
                               memory::PaddedBuffer& data);

@@ -123,6 +123,8 @@ void printAssetList(std::string_view label,
   }
 }
 
+namespace {
+
 void printFieldDiffItems(const std::vector<const fieldDiff*>& fds,
                          std::int64_t sampleN, nameStyle names,
                          std::mt19937_64& rng, outputBuffer& out) {
@@ -164,6 +166,8 @@ void printFieldDiffItems(const std::vector<const fieldDiff*>& fds,
     writeOutput(out, "\n");
   }
 }
+
+}  // namespace
 
 void printFieldDiffs(const std::vector<fieldDiff>& diffs, std::int64_t sampleN,
                      nameStyle names, std::mt19937_64& rng, outputBuffer& out) {

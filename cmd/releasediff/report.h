@@ -32,8 +32,5 @@ void printAssetList(std::string_view label,
                     nameStyle names, std::mt19937_64& rng, outputBuffer& out);
 void printFieldDiffs(const std::vector<fieldDiff>& diffs, std::int64_t sampleN,
                      nameStyle names, std::mt19937_64& rng, outputBuffer& out);
-void printFieldDiffItems(const std::vector<const fieldDiff*>& fds,
-                         std::int64_t sampleN, nameStyle names,
-                         std::mt19937_64& rng, outputBuffer& out);
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_REPORT_H_
