@@ -1,6 +1,7 @@
 #include "cmd/releasediff/compare.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <functional>
@@ -280,19 +281,26 @@ struct comparedValues {
   std::string_view os, arch, libc, ext, channel;
 };
 
+// A disagreement as it is found: the name's id and views of both values,
+// which stay valid until the package is finished. The field is the
+// bucket's. Kept this small so that the sort moves little and a string is
+// built only for what is returned.
+struct pendingDiff {
+  std::uint32_t nameId;
+  std::string_view live, go;
+};
+
 // Appends the disagreements of a matched pair to the buckets of their
 // fields, which stand in the order FieldDiffs is sorted by.
 // Each rule is asked afresh: remembering its last verdict, since
 // neighbouring assets mostly carry the same pair of spellings, saved only
 // 0.6-0.9% of the instructions on M and 0.6% on skewed.
 void judgeFields(const comparedValues& l, const cacheRelease& g,
-                 std::string_view name,
-                 std::vector<fieldDiff> (&bySortRank)[kFieldCount]) {
+                 std::uint32_t nameId,
+                 std::vector<pendingDiff> (&bySortRank)[kFieldCount]) {
   auto add = [&](comparedField field, std::string_view lv,
                  std::string_view gv) {
-    bySortRank[infoOf(field).SortRank].push_back(
-        fieldDiff{std::string(name), field, std::string(lv), std::string(gv),
-                  !lv.empty() && !gv.empty()});
+    bySortRank[infoOf(field).SortRank].push_back({nameId, lv, gv});
   };
   if (!equivOS(l.os, g.OS)) {
     add(comparedField::os, l.os, g.OS);
@@ -345,8 +353,14 @@ struct packageState {
   nameTable names;
   sideFiles live, go;
   std::vector<comparedValues> liveValues;  // by LIVE asset
-  std::vector<fieldDiff> bySortRank[kFieldCount];
+  std::vector<pendingDiff> bySortRank[kFieldCount];
   lookahead pending;
+  // Scratch of sortedFieldDiffs, kept for its memory: the distinct names
+  // of the disagreements, each one's place among them by id, and one
+  // bucket's order.
+  std::vector<std::uint32_t> diffNames;
+  std::vector<std::uint32_t> rankOfName;
+  std::vector<std::uint64_t> order;
 
   // Empties the tables of Go's side. Names and versions that only Go
   // added stay: no asset refers to them, so they take part in nothing.
@@ -397,7 +411,7 @@ void takeGo(const pendingRelease& p, packageState& s) {
   const assetRef a = takeAsset(p, s.go, s);
   const std::int64_t l = s.names.findLive(a.nameId, a.versionId);
   if (l >= 0) {
-    judgeFields(s.liveValues[static_cast<std::size_t>(l)], p.release, p.name,
+    judgeFields(s.liveValues[static_cast<std::size_t>(l)], p.release, a.nameId,
                 s.bySortRank);
   }
 }
@@ -441,18 +455,63 @@ const releaseSink goSink(packageState& s) {
   return {&s, restartGo, queue<takeGo>};
 }
 
-std::vector<fieldDiff> sortedFieldDiffs(
-    std::vector<fieldDiff> (&bySortRank)[kFieldCount]) {
+// The field of each sort rank.
+constexpr std::array<comparedField, kFieldCount> fieldsBySortRank() {
+  std::array<comparedField, kFieldCount> out{};
+  for (const fieldInfo& f : kComparedFields) out[f.SortRank] = f.Field;
+  return out;
+}
+
+// Each bucket sorted by file name, which is not a stable sort: the order of
+// disagreements of one name is std::sort's. The buckets are sorted as
+// (rank of the name, place) pairs compared by rank alone, where a name's
+// rank is its place among the distinct names of all disagreements in
+// byte-wise order: every comparison then has the outcome the comparison
+// of the names would have, so std::sort makes the same moves and leaves
+// the same order, while each distinct name is compared only once, a pair
+// of words moves instead of a record of three strings, and the strings
+// are built once, in their final places.
+std::vector<fieldDiff> sortedFieldDiffs(packageState& s) {
+  static constexpr std::array<comparedField, kFieldCount> kFieldOf =
+      fieldsBySortRank();
   std::vector<fieldDiff> out;
   std::size_t total = 0;
-  for (const auto& bucket : bySortRank) total += bucket.size();
+  for (const auto& bucket : s.bySortRank) total += bucket.size();
+  if (total == 0) return out;
   out.reserve(total);
-  for (auto& bucket : bySortRank) {
-    std::sort(bucket.begin(), bucket.end(),
-              [](const fieldDiff& a, const fieldDiff& b) {
-                return a.Filename < b.Filename;
-              });
-    std::move(bucket.begin(), bucket.end(), std::back_inserter(out));
+
+  std::vector<std::uint32_t>& names = s.diffNames;
+  names.clear();
+  for (const auto& bucket : s.bySortRank) {
+    for (const pendingDiff& d : bucket) names.push_back(d.nameId);
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  const auto& table = s.names.names;
+  std::sort(names.begin(), names.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return table[a].text < table[b].text;
+  });
+  // Only the entries of this package's names are written and then read.
+  if (s.rankOfName.size() < table.size()) s.rankOfName.resize(table.size());
+  for (std::uint32_t r = 0; r < names.size(); ++r) s.rankOfName[names[r]] = r;
+
+  for (std::size_t rank = 0; rank < kFieldCount; ++rank) {
+    const std::vector<pendingDiff>& bucket = s.bySortRank[rank];
+    std::vector<std::uint64_t>& order = s.order;
+    order.clear();
+    for (std::uint32_t i = 0; i < bucket.size(); ++i) {
+      order.push_back(std::uint64_t{s.rankOfName[bucket[i].nameId]} << 32 | i);
+    }
+    std::sort(order.begin(), order.end(), [](std::uint64_t a, std::uint64_t b) {
+      return a >> 32 < b >> 32;
+    });
+    const comparedField field = kFieldOf[rank];
+    for (const std::uint64_t o : order) {
+      const pendingDiff& d = bucket[static_cast<std::uint32_t>(o)];
+      out.push_back(fieldDiff{std::string(table[d.nameId].text), field,
+                              std::string(d.live), std::string(d.go),
+                              !d.live.empty() && !d.go.empty()});
+    }
   }
   return out;
 }
@@ -559,7 +618,7 @@ packageDiff finish(const std::string& pkg, bool livePresent, bool goPresent,
   d.OnlyInLive = onlyIn(kInLive, marks, s.names);
   d.OnlyInGo = onlyIn(kInGo, marks, s.names);
 
-  if (livePresent && goPresent) d.FieldDiffs = sortedFieldDiffs(s.bySortRank);
+  if (livePresent && goPresent) d.FieldDiffs = sortedFieldDiffs(s);
   checkInvariants(d);
   return d;
 }
