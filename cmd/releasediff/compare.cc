@@ -262,15 +262,27 @@ void markScoped(const sideFiles& side, const std::vector<bool>& inScope,
   }
 }
 
+// How many names ahead of its use a name's bytes are asked for.
+constexpr std::size_t kTextAhead = 8;
+
 // The names marked with exactly `bit` that are not noise, sorted byte-wise.
+// The names' bytes lie far apart in files read a while ago, and a verdict
+// reads them all: they are asked for a few names ahead, so that their
+// loads overlap.
 std::vector<std::string> onlyIn(std::uint8_t bit,
                                 const std::vector<std::uint8_t>& marks,
-                                nameTable& names) {
-  std::vector<std::string_view> only;
+                                nameTable& names,
+                                std::vector<std::uint32_t>& marked) {
+  marked.clear();
   for (std::uint32_t id = 0; id < marks.size(); ++id) {
-    if (marks[id] == bit && !names.noise(id)) {
-      only.push_back(names.names[id].text);
+    if (marks[id] == bit) marked.push_back(id);
+  }
+  std::vector<std::string_view> only;
+  for (std::size_t i = 0; i < marked.size(); ++i) {
+    if (i + kTextAhead < marked.size()) {
+      __builtin_prefetch(names.names[marked[i + kTextAhead]].text.data());
     }
+    if (!names.noise(marked[i])) only.push_back(names.names[marked[i]].text);
   }
   std::sort(only.begin(), only.end());
   return std::vector<std::string>(only.begin(), only.end());
@@ -361,6 +373,7 @@ struct packageState {
   std::vector<std::uint32_t> diffNames;
   std::vector<std::uint32_t> rankOfName;
   std::vector<std::uint64_t> order;
+  std::vector<std::uint32_t> marked;  // of onlyIn
 
   // Empties the tables of Go's side. Names and versions that only Go
   // added stay: no asset refers to them, so they take part in nothing.
@@ -488,6 +501,8 @@ std::vector<fieldDiff> sortedFieldDiffs(packageState& s) {
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   const auto& table = s.names.names;
+  for (const std::uint32_t id : names)
+    __builtin_prefetch(table[id].text.data());
   std::sort(names.begin(), names.end(), [&](std::uint32_t a, std::uint32_t b) {
     return table[a].text < table[b].text;
   });
@@ -506,8 +521,14 @@ std::vector<fieldDiff> sortedFieldDiffs(packageState& s) {
       return a >> 32 < b >> 32;
     });
     const comparedField field = kFieldOf[rank];
-    for (const std::uint64_t o : order) {
-      const pendingDiff& d = bucket[static_cast<std::uint32_t>(o)];
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i + kTextAhead < order.size()) {
+        const pendingDiff& next =
+            bucket[static_cast<std::uint32_t>(order[i + kTextAhead])];
+        __builtin_prefetch(next.live.data());
+        __builtin_prefetch(next.go.data());
+      }
+      const pendingDiff& d = bucket[static_cast<std::uint32_t>(order[i])];
       out.push_back(fieldDiff{std::string(table[d.nameId].text), field,
                               std::string(d.live), std::string(d.go),
                               !d.live.empty() && !d.go.empty()});
@@ -615,8 +636,8 @@ packageDiff finish(const std::string& pkg, bool livePresent, bool goPresent,
   std::vector<std::uint8_t> marks(s.names.names.size(), 0);
   markScoped(liveSide, liveScope, kInLive, marks);
   markScoped(goSide, goScope, kInGo, marks);
-  d.OnlyInLive = onlyIn(kInLive, marks, s.names);
-  d.OnlyInGo = onlyIn(kInGo, marks, s.names);
+  d.OnlyInLive = onlyIn(kInLive, marks, s.names, s.marked);
+  d.OnlyInGo = onlyIn(kInGo, marks, s.names, s.marked);
 
   if (livePresent && goPresent) d.FieldDiffs = sortedFieldDiffs(s);
   checkInvariants(d);
