@@ -37,12 +37,11 @@ controlAt findControl(std::string_view s, std::size_t i) {
   // (E2 81 A6 to A9).
   const unsigned char b1 = byteAt(s, i + 1);
   const unsigned char b2 = byteAt(s, i + 2);
-  const char32_t cp = 0x2000 + ((b1 & 0x3Fu) << 6) + (b2 & 0x3Fu);
   const bool bidi = (b1 == 0x80 && (b2 == 0x8E || b2 == 0x8F ||
                                     (b2 >= 0xAA && b2 <= 0xAE))) ||
                     (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9);
-  if (bidi) return {cp, 3};
-  return {};
+  if (!bidi) return {};
+  return {0x2000 + ((b1 & 0x3Fu) << 6) + (b2 & 0x3Fu), 3};
 }
 
 }  // namespace
