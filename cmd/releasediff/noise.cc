@@ -9,9 +9,9 @@ namespace {
 using text::HasAt;
 
 // Contains -src-, _src., .src., -docs-, -rocm or -jetpack; and whether it
-// contains a "." and -linux-. One pass over the name. (Telling the hyphen
-// patterns apart by the byte after the hyphen saved 0.2% of the
-// instructions on M and on skewed.)
+// contains a "." and -linux-. One pass over the name. The hyphen patterns
+// are tried one after another: telling them apart by the byte after the
+// hyphen saved only 0.2% of the instructions on M and on skewed.
 struct partsFound {
   bool noise = false;
   bool dot = false;
