@@ -45,13 +45,28 @@ struct decodeResult {
 decodeResult decodeCacheFile(memory::PaddedBuffer file);
 
 // Receives the releases of a document one by one, in file order, while
-// their bytes are still in the processor's cache.
-struct releaseSink {
-  void* Context = nullptr;
-  // A "releases" member begins: the releases handed out before are void.
-  void (*Restart)(void* context) = nullptr;
-  // One element of "releases"; a null element has every field empty.
-  void (*Take)(void* context, const cacheRelease& release) = nullptr;
+// their bytes are still in the processor's cache. The contract:
+// - Restart is called each time a top-level "releases" member begins (a
+//   later one replaces an earlier one), before the Take calls of its
+//   elements; the releases taken before it are void from then on. A
+//   document without a "releases" member makes no call at all, so a sink
+//   must hold nothing when a document begins.
+// - Take is called once per element of "releases"; a null element has
+//   every field empty. The release's fields view the decoded bytes and
+//   strings (see decodeReleases): Take may keep those views, but not the
+//   reference to the release itself, which the reader reuses.
+// - When decoding fails, every release taken so far is void; the sink is
+//   not told, and the caller who reads the failure clears what it kept.
+// A small interface rather than a template parameter, so that the reader
+// stays compiled once in its own file: the virtual call costs no more than
+// the function pointers it replaced (callgrind on M, SINK_FIGURE).
+class releaseSink {
+ public:
+  virtual void Restart() = 0;
+  virtual void Take(const cacheRelease& release) = 0;
+
+ protected:
+  ~releaseSink() = default;
 };
 
 struct decodeStatus {
@@ -61,10 +76,12 @@ struct decodeStatus {
 
 // Decodes `bytes` in place and hands each release to `sink`. The releases
 // view `bytes` and the strings that grew when decoded, which are added to
-// `grown`; both must outlive them. When decoding fails, the releases handed
-// out so far are void. Hot: the failure path alone works out the reason.
+// `decoded`; both must outlive every use of them, and neither may be
+// cleared or moved from while they are in use. When decoding fails, the
+// releases handed out so far are void. Hot: the failure path alone works
+// out the reason.
 decodeStatus decodeReleases(memory::PaddedBuffer& bytes,
-                            std::forward_list<std::string>& grown,
-                            const releaseSink& sink);
+                            std::forward_list<std::string>& decoded,
+                            releaseSink& sink);
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_JSON_READER_H_
