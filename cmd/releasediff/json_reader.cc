@@ -851,19 +851,6 @@ decodeStatus rejected(const readState& state, const char* begin,
   return {why, static_cast<std::size_t>(state.failedAt - begin)};
 }
 
-// Keeps every release in the entry whose text they view.
-class entrySink final : public releaseSink {
- public:
-  explicit entrySink(cacheEntry& entry) : entry_(entry) {}
-  void Restart() override { entry_.Releases.clear(); }
-  void Take(const cacheRelease& release) override {
-    entry_.Releases.push_back(release);
-  }
-
- private:
-  cacheEntry& entry_;
-};
-
 }  // namespace
 
 decodeStatus decodeReleases(memory::PaddedBuffer& bytes,
@@ -876,16 +863,4 @@ decodeStatus decodeReleases(memory::PaddedBuffer& bytes,
     return rejected(state, begin, end);
   }
   return {};
-}
-
-decodeResult decodeCacheFile(memory::PaddedBuffer file) {
-  cacheEntry entry;
-  entry.Bytes = std::move(file);
-  entrySink toEntry(entry);
-  const decodeStatus status =
-      decodeReleases(entry.Bytes, entry.Decoded, toEntry);
-  if (status.Failure != decodeFailure::kNone) {
-    return {std::nullopt, status.Failure, status.Offset};
-  }
-  return {std::move(entry), decodeFailure::kNone, 0};
 }
