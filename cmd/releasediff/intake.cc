@@ -40,7 +40,11 @@ void packageState::resetGo() {
 
 void packageState::reset(versionNormalizer norm, std::size_t liveBytes) {
   versions.reset(norm);
-  // An asset takes a few hundred bytes, and most of Go's names are LIVE's.
+  // An asset takes a few hundred bytes, and most of Go's names are LIVE's:
+  // so sized, the name index seldom grows while the files are read (empty
+  // at first instead: 0.66% more instructions on M). The output does not
+  // depend on it: ReadingFilesAgreesWithDecodedEntries (compare_test.cc)
+  // checks files read with a size against entries taken without one.
   names.reset(liveBytes / 256);
   live.reset();
   liveValues.clear();

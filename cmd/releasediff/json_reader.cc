@@ -83,8 +83,11 @@ struct readState {
 };
 
 // Records where a byte cannot stand, and returns nullptr for the caller to
-// pass up. A single store, so that the many checks of the hot paths compile
-// as they would without it.
+// pass up. A single store: the reason stays the syntax error it starts as
+// unless reject named another. Storing the reason here as well measures the
+// same (callgrind on M: 0.09% fewer instructions, which is code placement);
+// the reason and the place are tested by DecodeCacheTest.KindsAtEachLevel
+// and SyntaxWhiteSpaceAndTrailingText.
 inline char* syntaxError(readState& state, const char* at) {
   state.failedAt = at;
   return nullptr;

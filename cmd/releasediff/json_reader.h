@@ -1,5 +1,5 @@
-// Strict single-pass decoder from the bytes of a cache file to a cacheEntry.
-// Ours because no packaged JSON library applies the cache reading rules.
+// Strict single-pass decoder of a cache file's bytes into its releases,
+// handed to a sink one by one. Ours: no JSON library applies the cache rules.
 #ifndef RELEASEDIFF_CMD_RELEASEDIFF_JSON_READER_H_
 #define RELEASEDIFF_CMD_RELEASEDIFF_JSON_READER_H_
 
