@@ -18,8 +18,8 @@ using testutil::writeFile;
 class keepSink final : public releaseSink {
  public:
   std::vector<cacheRelease> releases;
-  void Restart() override { releases.clear(); }
-  void Take(const cacheRelease& r) override { releases.push_back(r); }
+  void restart() override { releases.clear(); }
+  void take(const cacheRelease& r) override { releases.push_back(r); }
 };
 
 // `pkg` of the month directory `dir`, read the way a run reads it; the

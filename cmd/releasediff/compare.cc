@@ -46,8 +46,8 @@ constexpr std::uint8_t kInGo = 2;
 // a name both sides list is in neither one-sided list either way.
 void markScoped(const sideAssets& side, const std::vector<bool>& inScope,
                 std::uint8_t bit, std::vector<std::uint8_t>& marks) {
-  for (const assetRef& a : side.assets) {
-    if (inScope[a.versionId]) marks[a.nameId] |= bit;
+  for (const assetRef& a : side.Assets) {
+    if (inScope[a.VersionId]) marks[a.NameId] |= bit;
   }
 }
 
@@ -58,7 +58,7 @@ std::vector<std::string> onlyIn(std::uint8_t bit,
   std::vector<std::string_view> only;
   for (std::uint32_t id = 0; id < marks.size(); ++id) {
     if (marks[id] == bit && !names.noise(id)) {
-      only.push_back(names.names[id].text);
+      only.push_back(names.Names[id].Text);
     }
   }
   std::sort(only.begin(), only.end());
@@ -119,33 +119,33 @@ std::pair<std::string_view, std::string_view> versionWindow(
 // Which version ids each side's scope admits. Without a LIVE version there
 // is no window, and the windowed scope admits every version.
 struct scopedVersions {
-  std::vector<bool> live;
-  std::vector<bool> go;
+  std::vector<bool> Live;
+  std::vector<bool> Go;
 };
 
 scopedVersions selectScope(versionScope scope, packageState& s,
                            const std::vector<std::string>& liveVersions) {
-  const std::size_t ids = s.versions.versions.size();
+  const std::size_t ids = s.Versions.Versions.size();
   scopedVersions in{std::vector<bool>(ids, false),
                     std::vector<bool>(ids, false)};
   if (scope == versionScope::latest) {
-    if (!s.live.versions.empty()) in.live[s.live.versions.back()] = true;
-    if (!s.go.versions.empty()) in.go[s.go.versions.back()] = true;
+    if (!s.Live.Versions.empty()) in.Live[s.Live.Versions.back()] = true;
+    if (!s.Go.Versions.empty()) in.Go[s.Go.Versions.back()] = true;
   } else if (scope == versionScope::windowed && !liveVersions.empty()) {
     const auto [low, high] = versionWindow(liveVersions);
     const lexver::Version lowV = lexver::Parse(low);
     const lexver::Version highV = lexver::Parse(high);
-    for (std::uint32_t id : s.live.versions) {
-      const lexver::Version& v = s.versions.version(id);
+    for (std::uint32_t id : s.Live.Versions) {
+      const lexver::Version& v = s.Versions.version(id);
       if (lexver::Compare(v, lowV) >= 0 && lexver::Compare(v, highV) <= 0) {
-        in.live[id] = true;
+        in.Live[id] = true;
       }
     }
     // Go versions are admitted by their exact text being in the window.
-    for (std::uint32_t id : s.go.versions) in.go[id] = in.live[id];
+    for (std::uint32_t id : s.Go.Versions) in.Go[id] = in.Live[id];
   } else {
-    in.live.assign(ids, true);
-    in.go.assign(ids, true);
+    in.Live.assign(ids, true);
+    in.Go.assign(ids, true);
   }
   return in;
 }
@@ -158,25 +158,25 @@ packageDiff finish(const std::string& pkg, bool livePresent, bool goPresent,
   d.LiveMissing = !livePresent;
   d.GoMissing = !goPresent;
   if (livePresent) {
-    s.versions.sort(s.live.versions);
-    d.VersionsLive = s.versions.texts(s.live.versions);
-    d.LiveCount = static_cast<std::int64_t>(s.live.assets.size());
+    s.Versions.sort(s.Live.Versions);
+    d.VersionsLive = s.Versions.texts(s.Live.Versions);
+    d.LiveCount = static_cast<std::int64_t>(s.Live.Assets.size());
   }
   if (goPresent) {
-    s.versions.sort(s.go.versions);
-    d.VersionsGo = s.versions.texts(s.go.versions);
-    d.GoCount = static_cast<std::int64_t>(s.go.assets.size());
+    s.Versions.sort(s.Go.Versions);
+    d.VersionsGo = s.Versions.texts(s.Go.Versions);
+    d.GoCount = static_cast<std::int64_t>(s.Go.Assets.size());
   }
 
   const scopedVersions in = selectScope(scope, s, d.VersionsLive);
   // The names each side's scope lists, as marks per name.
-  std::vector<std::uint8_t> marks(s.names.names.size(), 0);
-  markScoped(s.live, in.live, kInLive, marks);
-  markScoped(s.go, in.go, kInGo, marks);
-  d.OnlyInLive = onlyIn(kInLive, marks, s.names);
-  d.OnlyInGo = onlyIn(kInGo, marks, s.names);
+  std::vector<std::uint8_t> marks(s.Names.Names.size(), 0);
+  markScoped(s.Live, in.Live, kInLive, marks);
+  markScoped(s.Go, in.Go, kInGo, marks);
+  d.OnlyInLive = onlyIn(kInLive, marks, s.Names);
+  d.OnlyInGo = onlyIn(kInGo, marks, s.Names);
 
-  if (livePresent && goPresent) d.FieldDiffs = s.disagreements.takeSorted();
+  if (livePresent && goPresent) d.FieldDiffs = s.Disagreements.takeSorted();
   checkInvariants(d);
   return d;
 }

@@ -42,9 +42,9 @@ struct fieldDisagreements {
 template <std::size_t I>
 inline void judgeField(const liveFields& l, const cacheRelease& g,
                        std::string_view name, fieldDisagreements& out) {
-  constexpr const fieldInfo& f = kComparedFields[I];
-  if (!f.Equivalent(l.Values[I], g.*f.Member)) {
-    out.add(f, name, l.Values[I], g.*f.Member);
+  constexpr const fieldInfo& kField = kComparedFields[I];
+  if (!kField.Equivalent(l.Values[I], g.*kField.Member)) {
+    out.add(kField, name, l.Values[I], g.*kField.Member);
   }
 }
 

@@ -12,7 +12,7 @@
 //
 // Reading a "releases" member that replaces an earlier one, or a file that
 // turns out not to be present, voids what the side had taken: the sink's
-// Restart, or the caller after a failed read, empties the side's tables.
+// restart, or the caller after a failed read, empties the side's tables.
 #include "cmd/releasediff/intake.h"
 
 #include "cmd/releasediff/identity.h"
@@ -20,34 +20,34 @@
 #include "internal/hash/hash.h"
 
 void sideAssets::list(std::uint32_t versionId, std::size_t versionCount) {
-  if (listed.size() <= versionId) listed.resize(versionCount);
-  listed[versionId] = true;
-  versions.push_back(versionId);
+  if (Listed.size() <= versionId) Listed.resize(versionCount);
+  Listed[versionId] = true;
+  Versions.push_back(versionId);
 }
 
 void sideAssets::reset() {
-  assets.clear();
-  versions.clear();
-  listed.clear();
-  haveLast = false;
+  Assets.clear();
+  Versions.clear();
+  Listed.clear();
+  HaveLast = false;
 }
 
 void packageState::resetGo() {
-  pending.clear();
-  go.reset();
-  disagreements.clear();
+  Pending.clear();
+  Go.reset();
+  Disagreements.clear();
 }
 
 void packageState::reset(versionNormalizer norm, std::size_t liveBytes) {
-  versions.reset(norm);
+  Versions.reset(norm);
   // An asset takes a few hundred bytes, and most of Go's names are LIVE's:
   // so sized, the name index seldom grows while the files are read (empty
   // at first instead: 0.66% more instructions on M). The output does not
   // depend on it: ReadingFilesAgreesWithDecodedEntries (compare_test.cc)
   // checks files read with a size against entries taken without one.
-  names.reset(liveBytes / 256);
-  live.reset();
-  liveValues.clear();
+  Names.reset(liveBytes / 256);
+  Live.reset();
+  LiveValues.clear();
   resetGo();
 }
 
@@ -56,30 +56,30 @@ namespace {
 // The ids of one asset, which are added to the side's list.
 assetRef takeAsset(const pendingRelease& p, sideAssets& side, packageState& s) {
   assetRef a;
-  a.nameId = s.names.idOf(p.name, p.hash);
-  a.versionId = side.versionIdOf(p.release.Version, s.versions);
+  a.NameId = s.Names.idOf(p.Name, p.Hash);
+  a.VersionId = side.versionIdOf(p.Release.Version, s.Versions);
   // A version is listed by its first asset that is not noise; the names of
   // the assets after it need no verdict for that.
-  if (!side.isListed(a.versionId) && !s.names.noise(a.nameId)) {
-    side.list(a.versionId, s.versions.versions.size());
+  if (!side.isListed(a.VersionId) && !s.Names.noise(a.NameId)) {
+    side.list(a.VersionId, s.Versions.Versions.size());
   }
-  side.assets.push_back(a);
+  side.Assets.push_back(a);
   return a;
 }
 
 void takeLive(const pendingRelease& p, packageState& s) {
-  const auto asset = static_cast<std::uint32_t>(s.live.assets.size());
-  const assetRef a = takeAsset(p, s.live, s);
-  s.names.addLive(a.nameId, a.versionId, asset);
-  s.liveValues.push_back(fieldsOf(p.release));
+  const auto asset = static_cast<std::uint32_t>(s.Live.Assets.size());
+  const assetRef a = takeAsset(p, s.Live, s);
+  s.Names.addLive(a.NameId, a.VersionId, asset);
+  s.LiveValues.push_back(fieldsOf(p.Release));
 }
 
 void takeGo(const pendingRelease& p, packageState& s) {
-  const assetRef a = takeAsset(p, s.go, s);
-  const std::int64_t l = s.names.findLive(a.nameId, a.versionId);
+  const assetRef a = takeAsset(p, s.Go, s);
+  const std::int64_t l = s.Names.findLive(a.NameId, a.VersionId);
   if (l >= 0) {
-    judgeFields(s.liveValues[static_cast<std::size_t>(l)], p.release, p.name,
-                s.disagreements);
+    judgeFields(s.LiveValues[static_cast<std::size_t>(l)], p.Release, p.Name,
+                s.Disagreements);
   }
 }
 
@@ -87,50 +87,50 @@ using takeFn = void (*)(const pendingRelease&, packageState&);
 
 template <takeFn kTake>
 void queue(const cacheRelease& r, packageState& s) {
-  lookahead& l = s.pending;
-  pendingRelease& p = l.ring[l.added % lookahead::kDepth];
-  p.release = r;
-  p.name = effectiveName(r.Name, r.Filename, r.Download);
-  p.hash = hash::HashBytes(p.name);
-  s.names.index.Prefetch(p.hash);
-  if (++l.added - l.taken == lookahead::kDepth) {
-    kTake(l.ring[l.taken++ % lookahead::kDepth], s);
+  lookahead& l = s.Pending;
+  pendingRelease& p = l.Ring[l.Added % lookahead::kDepth];
+  p.Release = r;
+  p.Name = effectiveName(r.Name, r.Filename, r.Download);
+  p.Hash = hash::HashBytes(p.Name);
+  s.Names.Index.Prefetch(p.Hash);
+  if (++l.Added - l.Taken == lookahead::kDepth) {
+    kTake(l.Ring[l.Taken++ % lookahead::kDepth], s);
   }
 }
 
 // Takes the releases still waiting once the file is read.
 template <takeFn kTake>
 void flush(packageState& s) {
-  lookahead& l = s.pending;
-  while (l.taken < l.added) kTake(l.ring[l.taken++ % lookahead::kDepth], s);
+  lookahead& l = s.Pending;
+  while (l.Taken < l.Added) kTake(l.Ring[l.Taken++ % lookahead::kDepth], s);
   l.clear();
 }
 
 // LIVE is read first, so voiding its releases voids everything.
 void restartLive(packageState& s) {
-  s.reset(s.versions.normVersion, s.liveText.Bytes.Size());
+  s.reset(s.Versions.NormVersion, s.LiveText.Bytes.Size());
 }
 
 // The sink of LIVE's file.
 class liveSink final : public releaseSink {
  public:
-  explicit liveSink(packageState& s) : s_(s) {}
-  void Restart() override { restartLive(s_); }
-  void Take(const cacheRelease& r) override { queue<takeLive>(r, s_); }
+  explicit liveSink(packageState& s) : state(s) {}
+  void restart() override { restartLive(state); }
+  void take(const cacheRelease& r) override { queue<takeLive>(r, state); }
 
  private:
-  packageState& s_;
+  packageState& state;
 };
 
 // The sink of Go's file.
 class goSink final : public releaseSink {
  public:
-  explicit goSink(packageState& s) : s_(s) {}
-  void Restart() override { s_.resetGo(); }
-  void Take(const cacheRelease& r) override { queue<takeGo>(r, s_); }
+  explicit goSink(packageState& s) : state(s) {}
+  void restart() override { state.resetGo(); }
+  void take(const cacheRelease& r) override { queue<takeGo>(r, state); }
 
  private:
-  packageState& s_;
+  packageState& state;
 };
 
 }  // namespace
@@ -141,14 +141,14 @@ sideOutcomes readPackage(const lookupDirectory& liveDir,
   s.reset(normalizeVersionFunc(pkg), 0);
   sideOutcomes out;
   liveSink toLive(s);
-  out.Live = streamCache(liveDir, pkg, s.liveText, toLive);
+  out.Live = streamCache(liveDir, pkg, s.LiveText, toLive);
   if (out.Live.present()) {
     flush<takeLive>(s);
   } else {
     restartLive(s);
   }
   goSink toGo(s);
-  out.Go = streamCache(goDir, pkg, s.goText, toGo);
+  out.Go = streamCache(goDir, pkg, s.GoText, toGo);
   if (out.Go.present()) {
     flush<takeGo>(s);
   } else {
@@ -162,12 +162,12 @@ void takeEntries(const std::string& pkg, const std::optional<cacheEntry>& live,
   s.reset(normalizeVersionFunc(pkg), 0);
   if (live) {
     liveSink toLive(s);
-    for (const cacheRelease& r : live->Releases) toLive.Take(r);
+    for (const cacheRelease& r : live->Releases) toLive.take(r);
     flush<takeLive>(s);
   }
   if (goCache) {
     goSink toGo(s);
-    for (const cacheRelease& r : goCache->Releases) toGo.Take(r);
+    for (const cacheRelease& r : goCache->Releases) toGo.take(r);
     flush<takeGo>(s);
   }
 }

@@ -19,36 +19,36 @@
 
 // One asset of one side as the scopes see it.
 struct assetRef {
-  std::uint32_t nameId;
-  std::uint32_t versionId;
+  std::uint32_t NameId;
+  std::uint32_t VersionId;
 };
 
 // What one file gives: every asset with its identity, and the ids of the
 // versions that list a non-noise asset (sorted once the file is read). The
 // per-version name sets are held implicitly: the names of version v are
-// those of the non-noise assets whose versionId is v.
+// those of the non-noise assets whose VersionId is v.
 struct sideAssets {
-  std::vector<assetRef> assets;
-  std::vector<std::uint32_t> versions;
-  std::vector<bool> listed;  // by version id
+  std::vector<assetRef> Assets;
+  std::vector<std::uint32_t> Versions;
+  std::vector<bool> Listed;  // by version id
   // Neighbouring assets mostly share their version text: looking every
   // version up instead is 4.0% more instructions on M. Tested by
   // CompareEntriesTest.NormalisedVersionsMatch and VersionListsInVersionOrder.
-  std::string_view lastRaw;
-  std::uint32_t lastId = 0;
-  bool haveLast = false;
+  std::string_view LastRaw;
+  std::uint32_t LastId = 0;
+  bool HaveLast = false;
 
   std::uint32_t versionIdOf(std::string_view raw, versionTable& table) {
-    if (!haveLast || !text::SameBytes(raw, lastRaw)) {
-      lastId = table.idOfRaw(raw);
-      lastRaw = raw;
-      haveLast = true;
+    if (!HaveLast || !text::SameBytes(raw, LastRaw)) {
+      LastId = table.idOfRaw(raw);
+      LastRaw = raw;
+      HaveLast = true;
     }
-    return lastId;
+    return LastId;
   }
 
   bool isListed(std::uint32_t versionId) const {
-    return versionId < listed.size() && listed[versionId];
+    return versionId < Listed.size() && Listed[versionId];
   }
 
   void list(std::uint32_t versionId, std::size_t versionCount);
@@ -57,9 +57,9 @@ struct sideAssets {
 
 // A release whose name is hashed and whose table slot has been asked for.
 struct pendingRelease {
-  cacheRelease release;
-  std::string_view name;  // effective
-  std::uint64_t hash;     // of `name`
+  cacheRelease Release;
+  std::string_view Name;  // effective
+  std::uint64_t Hash;     // of `Name`
 };
 
 // Releases wait a few places after their name is hashed, so that the
@@ -70,24 +70,24 @@ struct pendingRelease {
 // CompareEntriesTest.LongFilesAreTakenWholeInFileOrder.
 struct lookahead {
   static constexpr std::size_t kDepth = 8;
-  pendingRelease ring[kDepth];
-  std::size_t added = 0;
-  std::size_t taken = 0;
+  pendingRelease Ring[kDepth];
+  std::size_t Added = 0;
+  std::size_t Taken = 0;
 
-  void clear() { added = taken = 0; }
+  void clear() { Added = Taken = 0; }
 };
 
 // Everything one package's comparison builds while its two files are read.
 // Kept from package to package, so that the buffers and tables keep their
 // memory.
 struct packageState {
-  cacheText liveText, goText;
-  versionTable versions;
-  nameTable names;
-  sideAssets live, go;
-  std::vector<liveFields> liveValues;  // by LIVE asset
-  fieldDisagreements disagreements;
-  lookahead pending;
+  cacheText LiveText, GoText;
+  versionTable Versions;
+  nameTable Names;
+  sideAssets Live, Go;
+  std::vector<liveFields> LiveValues;  // by LIVE asset
+  fieldDisagreements Disagreements;
+  lookahead Pending;
 
   // Empties the tables of Go's side. Names and versions that only Go
   // added stay: no asset refers to them, so they take part in nothing.

@@ -17,14 +17,14 @@ namespace {
 // Keeps every release in the entry whose text they view.
 class entrySink final : public releaseSink {
  public:
-  explicit entrySink(cacheEntry& entry) : entry_(entry) {}
-  void Restart() override { entry_.Releases.clear(); }
-  void Take(const cacheRelease& release) override {
-    entry_.Releases.push_back(release);
+  explicit entrySink(cacheEntry& e) : entry(e) {}
+  void restart() override { entry.Releases.clear(); }
+  void take(const cacheRelease& release) override {
+    entry.Releases.push_back(release);
   }
 
  private:
-  cacheEntry& entry_;
+  cacheEntry& entry;
 };
 
 }  // namespace

@@ -775,7 +775,7 @@ char* readRelease(char* p, cacheRelease& release, readState& state) {
 // Reads the value of a top-level "releases" key at `p`. A later "releases"
 // key replaces what an earlier one gave.
 char* readReleases(char* p, readState& state) {
-  state.sink.Restart();
+  state.sink.restart();
   if (startsWith(p, "null")) return p + 4;
   if (*p != '[') return rejectValue(p, decodeFailure::kReleasesKind, state);
   p = skipSpaceAt(p + 1, state.runs[kElementStart]);
@@ -791,7 +791,7 @@ char* readReleases(char* p, readState& state) {
     } else {
       return rejectValue(p, decodeFailure::kReleaseKind, state);
     }
-    state.sink.Take(release);
+    state.sink.take(release);
     bool closed = false;
     p = nextListItem(p, ']', closed, state, kAfterElement, kElementStart);
     if (closed || p == nullptr) return p;

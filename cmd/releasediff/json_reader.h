@@ -46,14 +46,14 @@ decodeResult decodeCacheFile(memory::PaddedBuffer file);
 
 // Receives the releases of a document one by one, in file order, while
 // their bytes are still in the processor's cache. The contract:
-// - Restart is called each time a top-level "releases" member begins (a
-//   later one replaces an earlier one), before the Take calls of its
+// - restart is called each time a top-level "releases" member begins (a
+//   later one replaces an earlier one), before the take calls of its
 //   elements; the releases taken before it are void from then on. A
 //   document without a "releases" member makes no call at all, so a sink
 //   must hold nothing when a document begins.
-// - Take is called once per element of "releases"; a null element has
+// - take is called once per element of "releases"; a null element has
 //   every field empty. The release's fields view the decoded bytes and
-//   strings (see decodeReleases): Take may keep those views, but not the
+//   strings (see decodeReleases): take may keep those views, but not the
 //   reference to the release itself, which the reader reuses.
 // - When decoding fails, every release taken so far is void; the sink is
 //   not told, and the caller who reads the failure clears what it kept.
@@ -65,8 +65,8 @@ decodeResult decodeCacheFile(memory::PaddedBuffer file);
 // (json_entry.cc says why).
 class releaseSink {
  public:
-  virtual void Restart() = 0;
-  virtual void Take(const cacheRelease& release) = 0;
+  virtual void restart() = 0;
+  virtual void take(const cacheRelease& release) = 0;
 
  protected:
   ~releaseSink() = default;

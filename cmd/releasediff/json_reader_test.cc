@@ -406,8 +406,8 @@ TEST(DecodeCacheTest, DuplicateKeys) {
 class eventSink final : public releaseSink {
  public:
   std::string events;
-  void Restart() override { events += "R"; }
-  void Take(const cacheRelease& r) override {
+  void restart() override { events += "R"; }
+  void take(const cacheRelease& r) override {
     events += "+" + std::string(r.Name);
   }
 };

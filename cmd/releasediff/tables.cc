@@ -14,24 +14,24 @@
 #include "cmd/releasediff/noise.h"
 
 std::uint32_t versionTable::idOfText(std::string n) {
-  const auto id = static_cast<std::uint32_t>(versions.size());
-  const std::uint32_t found = textIndex.FindOrInsert(
+  const auto id = static_cast<std::uint32_t>(Versions.size());
+  const std::uint32_t found = TextIndex.FindOrInsert(
       hash::HashBytes(n), id,
-      [&](std::uint32_t p) { return versions[p].text == n; });
-  if (found == id) versions.push_back({std::move(n), std::nullopt});
+      [&](std::uint32_t p) { return Versions[p].Text == n; });
+  if (found == id) Versions.push_back({std::move(n), std::nullopt});
   return found;
 }
 
 const lexver::Version& versionTable::version(std::uint32_t id) {
-  std::optional<lexver::Version>& parsed = versions[id].parsed;
-  if (!parsed) parsed = lexver::Parse(versions[id].text);
+  std::optional<lexver::Version>& parsed = Versions[id].Parsed;
+  if (!parsed) parsed = lexver::Parse(Versions[id].Text);
   return *parsed;
 }
 
 void versionTable::sort(std::vector<std::uint32_t>& ids) {
   for (std::uint32_t id : ids) version(id);
   std::sort(ids.begin(), ids.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const int c = lexver::Compare(*versions[a].parsed, *versions[b].parsed);
+    const int c = lexver::Compare(*Versions[a].Parsed, *Versions[b].Parsed);
     return c != 0 ? c < 0 : text(a) < text(b);
   });
 }
@@ -45,11 +45,11 @@ std::vector<std::string> versionTable::texts(
 }
 
 void versionTable::reset(versionNormalizer norm) {
-  normVersion = norm;
-  raw.clear();
-  rawIndex.Reset(0);
-  versions.clear();
-  textIndex.Reset(0);
+  NormVersion = norm;
+  Raw.clear();
+  RawIndex.Reset(0);
+  Versions.clear();
+  TextIndex.Reset(0);
 }
 
 std::uint8_t nameTable::judge(std::string_view text) {
@@ -57,28 +57,28 @@ std::uint8_t nameTable::judge(std::string_view text) {
 }
 
 void nameTable::reset(std::size_t expected) {
-  names.clear();
-  index.Reset(expected);
-  underMany.clear();
-  underManyIndex.Reset(0);
+  Names.clear();
+  Index.Reset(expected);
+  UnderMany.clear();
+  UnderManyIndex.Reset(0);
 }
 
 void nameTable::setUnderMany(std::uint64_t key, std::uint32_t asset) {
-  const auto pos = static_cast<std::uint32_t>(underMany.size());
-  const std::uint32_t found = underManyIndex.FindOrInsert(
+  const auto pos = static_cast<std::uint32_t>(UnderMany.size());
+  const std::uint32_t found = UnderManyIndex.FindOrInsert(
       hash::HashWord(key), pos,
-      [&](std::uint32_t p) { return underMany[p].key == key; });
+      [&](std::uint32_t p) { return UnderMany[p].Key == key; });
   if (found == pos) {
-    underMany.push_back({key, asset});
+    UnderMany.push_back({key, asset});
   } else {
-    underMany[found].asset = asset;
+    UnderMany[found].Asset = asset;
   }
 }
 
 std::int64_t nameTable::findUnderMany(std::uint64_t key) const {
-  const std::int64_t found = underManyIndex.Find(
+  const std::int64_t found = UnderManyIndex.Find(
       hash::HashWord(key),
-      [&](std::uint32_t p) { return underMany[p].key == key; });
+      [&](std::uint32_t p) { return UnderMany[p].Key == key; });
   if (found < 0) return -1;
-  return underMany[static_cast<std::size_t>(found)].asset;
+  return UnderMany[static_cast<std::size_t>(found)].Asset;
 }

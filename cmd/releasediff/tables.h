@@ -20,33 +20,33 @@
 // that a version id means the same text on either side. Each raw text is
 // normalised once and each normalised text parsed once, when first sorted.
 struct versionTable {
-  versionNormalizer normVersion = nullptr;
+  versionNormalizer NormVersion = nullptr;
   struct rawText {
-    std::string_view text;
-    std::uint32_t id;  // of its normalised text
+    std::string_view Text;
+    std::uint32_t Id;  // of its normalised text
   };
   struct normalised {
-    std::string text;
-    std::optional<lexver::Version> parsed;
+    std::string Text;
+    std::optional<lexver::Version> Parsed;
   };
-  std::vector<rawText> raw;
-  hash::SlotIndex rawIndex;
-  std::vector<normalised> versions;  // by id
-  hash::SlotIndex textIndex;
+  std::vector<rawText> Raw;
+  hash::SlotIndex RawIndex;
+  std::vector<normalised> Versions;  // by id
+  hash::SlotIndex TextIndex;
 
   std::uint32_t idOfRaw(std::string_view v) {
-    const auto pos = static_cast<std::uint32_t>(raw.size());
-    const std::uint32_t found = rawIndex.FindOrInsert(
+    const auto pos = static_cast<std::uint32_t>(Raw.size());
+    const std::uint32_t found = RawIndex.FindOrInsert(
         hash::HashBytes(v), pos,
-        [&](std::uint32_t p) { return text::SameBytes(raw[p].text, v); });
-    if (found != pos) return raw[found].id;
-    raw.push_back({v, idOfText(normVersion(v))});
-    return raw.back().id;
+        [&](std::uint32_t p) { return text::SameBytes(Raw[p].Text, v); });
+    if (found != pos) return Raw[found].Id;
+    Raw.push_back({v, idOfText(NormVersion(v))});
+    return Raw.back().Id;
   }
 
   std::uint32_t idOfText(std::string n);
 
-  const std::string& text(std::uint32_t id) const { return versions[id].text; }
+  const std::string& text(std::uint32_t id) const { return Versions[id].Text; }
 
   const lexver::Version& version(std::uint32_t id);
 
@@ -70,45 +70,45 @@ struct versionTable {
 // A name also says where LIVE lists it, so that a Go asset finds its LIVE
 // match through the name it has just looked up: most names stand under one
 // version only, and the few listed under several (checksum files, install
-// scripts) are matched through `underMany`.
+// scripts) are matched through `UnderMany`.
 struct nameTable {
   struct name {
-    std::string_view text;
-    std::uint32_t lastLive = 0;  // 1 + the last LIVE asset of the name, or 0
-    std::uint32_t lastLiveVersion = 0;
-    std::uint8_t noise = kUnjudged;
-    bool liveUnderMany = false;  // LIVE lists it under two versions or more
+    std::string_view Text;
+    std::uint32_t LastLive = 0;  // 1 + the last LIVE asset of the name, or 0
+    std::uint32_t LastLiveVersion = 0;
+    std::uint8_t Noise = kUnjudged;
+    bool LiveUnderMany = false;  // LIVE lists it under two versions or more
   };
   static constexpr std::uint8_t kUnjudged = 0;
   static constexpr std::uint8_t kNoise = 1;
   static constexpr std::uint8_t kKept = 2;
-  std::vector<name> names;
-  hash::SlotIndex index;
+  std::vector<name> Names;
+  hash::SlotIndex Index;
 
   // Each (version, name) of the names LIVE lists under several versions,
   // to the last LIVE asset listed under it.
   struct keyed {
-    std::uint64_t key;
-    std::uint32_t asset;
+    std::uint64_t Key;
+    std::uint32_t Asset;
   };
-  std::vector<keyed> underMany;
-  hash::SlotIndex underManyIndex;
+  std::vector<keyed> UnderMany;
+  hash::SlotIndex UnderManyIndex;
 
   // `h` is HashBytes(text).
   std::uint32_t idOf(std::string_view text, std::uint64_t h) {
-    const auto id = static_cast<std::uint32_t>(names.size());
-    const std::uint32_t found = index.FindOrInsert(h, id, [&](std::uint32_t p) {
-      return text::SameBytes(names[p].text, text);
+    const auto id = static_cast<std::uint32_t>(Names.size());
+    const std::uint32_t found = Index.FindOrInsert(h, id, [&](std::uint32_t p) {
+      return text::SameBytes(Names[p].Text, text);
     });
-    if (found == id) names.push_back({text, 0, 0, kUnjudged, false});
+    if (found == id) Names.push_back({text, 0, 0, kUnjudged, false});
     return found;
   }
 
   // Whether the name is LIVE noise (isLiveNoise), which the one-sided
   // lists leave out.
   bool noise(std::uint32_t id) {
-    std::uint8_t& verdict = names[id].noise;
-    if (verdict == kUnjudged) verdict = judge(names[id].text);
+    std::uint8_t& verdict = Names[id].Noise;
+    if (verdict == kUnjudged) verdict = judge(Names[id].Text);
     return verdict == kNoise;
   }
 
@@ -123,22 +123,22 @@ struct nameTable {
   // `versionId`; a later LIVE asset of the same pair replaces an earlier one.
   void addLive(std::uint32_t nameId, std::uint32_t versionId,
                std::uint32_t asset) {
-    name& n = names[nameId];
-    if (n.lastLive != 0 && n.lastLiveVersion != versionId && !n.liveUnderMany) {
-      n.liveUnderMany = true;
-      setUnderMany(keyOf(n.lastLiveVersion, nameId), n.lastLive - 1);
+    name& n = Names[nameId];
+    if (n.LastLive != 0 && n.LastLiveVersion != versionId && !n.LiveUnderMany) {
+      n.LiveUnderMany = true;
+      setUnderMany(keyOf(n.LastLiveVersion, nameId), n.LastLive - 1);
     }
-    if (n.liveUnderMany) setUnderMany(keyOf(versionId, nameId), asset);
-    n.lastLive = asset + 1;
-    n.lastLiveVersion = versionId;
+    if (n.LiveUnderMany) setUnderMany(keyOf(versionId, nameId), asset);
+    n.LastLive = asset + 1;
+    n.LastLiveVersion = versionId;
   }
 
   // The last LIVE asset listed under (versionId, nameId), or -1.
   std::int64_t findLive(std::uint32_t nameId, std::uint32_t versionId) const {
-    const name& n = names[nameId];
-    if (n.lastLive == 0) return -1;
-    if (n.lastLiveVersion == versionId) return n.lastLive - 1;
-    if (!n.liveUnderMany) return -1;
+    const name& n = Names[nameId];
+    if (n.LastLive == 0) return -1;
+    if (n.LastLiveVersion == versionId) return n.LastLive - 1;
+    if (!n.LiveUnderMany) return -1;
     return findUnderMany(keyOf(versionId, nameId));
   }
 
