@@ -166,7 +166,7 @@ TEST(CompareEntriesTest, ScopesNarrowOnlyTheOneSidedLists) {
 struct windowCase {
   strings liveVersions;
   strings goVersions;
-  strings wantLive;  // versions whose names are in liveFiles
+  strings wantLive;  // versions whose names LIVE's scope lists
   strings wantGo;
 };
 
