@@ -99,7 +99,7 @@ int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
   diffs.reserve(allPkgs.size());
   compareWorkspace workspace = makeWorkspace(livePath, goPath);
   for (const std::string& pkg : allPkgs) {
-    packageDiff d = compare(workspace, pkg, scope);
+    packageDiff d = compare(workspace, pkg, scope).Diff;
     categorize(d);
     diffs.push_back(std::move(d));
   }
