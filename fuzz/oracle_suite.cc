@@ -87,7 +87,9 @@ void checkFile(const std::filesystem::path& path, bool json, tally& t) {
       {"{\"releases\": [{\"x\": ", "}]}"},
   };
   for (const auto& [before, after] : around) {
-    const std::string doc = before + content + after;
+    std::string doc = before;
+    doc += content;
+    doc += after;
     const decodeResult r =
         reference::decodeCacheFile(memory::PaddedBuffer(doc));
     const decodeFailure f = r.Failure;
