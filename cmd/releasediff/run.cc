@@ -101,6 +101,16 @@ int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
   for (const std::string& pkg : allPkgs) {
     packageDiff d = compare(workspace, pkg, scope).Diff;
     categorize(d);
+    // The summary reads only each package's name and categories: its
+    // lists are let go now rather than held to the end of the run (on
+    // denseskew30 they were a third of the peak memory).
+    if (opts.summary) {
+      d.OnlyInLive = {};
+      d.OnlyInGo = {};
+      d.VersionsLive = {};
+      d.VersionsGo = {};
+      d.FieldDiffs = {};
+    }
     diffs.push_back(std::move(d));
   }
   logLine(err, clock,
