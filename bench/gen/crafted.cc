@@ -1,0 +1,197 @@
+// Writes small hostile cache pairs, each built to make one kind of input
+// cost far more than its size, for bench/growth to time at two sizes.
+//
+// Usage: crafted CASE N OUTDIR, where CASE is one of
+//   names-live      N colliding asset names in LIVE, no Go month
+//   names-both      the same file of N colliding names on both sides
+//   versions        N releases with colliding version texts in LIVE
+//   null-members    N top-level "releases":null members, then one release
+//   one-release     N top-level "releases" members of one release each
+// The package is named "p"; the output is the same on every run.
+//
+// The colliding texts are made against the hash the name and version
+// indexes used before it took a per-run seed (oldHashBytes below, kept here
+// as the record of the attack). Its 16-byte step was
+//   h = fold((word0 ^ k1) * (word1 ^ h)),
+// so a block whose second word equals the state reached before it gives a
+// zero product and forgets everything before it. Every text made of one
+// fixed first block P, any 8 bytes, the state after P, and a fixed tail
+// therefore has one hash. P is searched for so that the state after it is
+// 8 printable bytes that need no escape in JSON.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::uint64_t load64(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+std::uint64_t load32(const char* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+std::uint64_t mixProduct(std::uint64_t a, std::uint64_t b) {
+  __extension__ typedef unsigned __int128 uint128;
+  const uint128 r = static_cast<uint128>(a) * b;
+  return static_cast<std::uint64_t>(r) ^ static_cast<std::uint64_t>(r >> 64);
+}
+
+constexpr std::uint64_t k0 = 0xa0761d6478bd642fULL;
+constexpr std::uint64_t k1 = 0xe7037ed1a0b428dbULL;
+
+// The state of the old hash after the whole 16-byte blocks of `s`, for a
+// text of `n` bytes in all.
+std::uint64_t oldStateAfterBlocks(std::string_view s, std::size_t n) {
+  std::uint64_t h = k0 ^ (n * k1);
+  for (std::size_t i = 0; i + 16 <= s.size(); i += 16) {
+    h = mixProduct(load64(s.data() + i) ^ k1, load64(s.data() + i + 8) ^ h);
+  }
+  return h;
+}
+
+// The old hash, whole, to check the texts made here.
+std::uint64_t oldHashBytes(std::string_view s) {
+  const char* p = s.data();
+  std::size_t n = s.size();
+  std::uint64_t h = k0 ^ (n * k1);
+  while (n >= 16) {
+    h = mixProduct(load64(p) ^ k1, load64(p + 8) ^ h);
+    p += 16;
+    n -= 16;
+  }
+  std::uint64_t a = 0, b = 0;
+  if (n >= 8) {
+    a = load64(p);
+    b = load64(p + n - 8);
+  } else if (n >= 4) {
+    a = load32(p);
+    b = load32(p + n - 4);
+  } else if (n > 0) {
+    a = static_cast<unsigned char>(p[0]) |
+        static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+        static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+  }
+  return mixProduct(a ^ k1 ^ h, b ^ k0 ^ n);
+}
+
+bool plainInJson(std::uint64_t word) {
+  for (int i = 0; i < 8; ++i) {
+    const auto c = static_cast<unsigned char>(word >> (8 * i));
+    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
+// Texts `head` (16 bytes, searched) + 8 free bytes + 8 bytes of state +
+// `tail`, all with one old hash.
+struct collidingTexts {
+  std::string head;
+  std::string state;
+  std::string tail;
+
+  std::string make(std::uint64_t i) const {
+    char free[9];
+    std::snprintf(free, sizeof free, "%08llu",
+                  static_cast<unsigned long long>(i % 100000000));
+    return head + free + state + tail;
+  }
+};
+
+collidingTexts findColliding(std::string_view stem, std::string_view tail) {
+  const std::size_t n = 32 + tail.size();
+  for (std::uint64_t i = 0;; ++i) {
+    std::string head(stem);
+    head += std::to_string(i);
+    head.resize(16, '-');
+    const std::uint64_t h = oldStateAfterBlocks(head, n);
+    if (!plainInJson(h)) continue;
+    std::string state(8, '\0');
+    std::memcpy(state.data(), &h, 8);
+    return {head, state, std::string(tail)};
+  }
+}
+
+bool writeFile(const fs::path& path, const std::string& text) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out.flush());
+}
+
+std::string release(std::string_view name, std::string_view version) {
+  std::string r = "{\"name\":\"";
+  r += name;
+  r += "\",\"version\":\"";
+  r += version;
+  r += "\",\"os\":\"linux\",\"arch\":\"x86_64\",\"ext\":\"tar.gz\"}";
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: crafted CASE N OUTDIR\n");
+    return 2;
+  }
+  const std::string_view kase = argv[1];
+  const unsigned long long count = std::strtoull(argv[2], nullptr, 10);
+  const fs::path out = argv[3];
+  const fs::path live = out / "LIVE_cache" / "2026-03" / "p.json";
+  const fs::path go = out / "_cache" / "2026-03" / "p.json";
+  std::error_code ec;
+  fs::remove_all(out, ec);
+  fs::create_directories(out / "_cache", ec);
+
+  std::string text;
+  bool bothSides = false;
+  if (kase == "names-live" || kase == "names-both" || kase == "versions") {
+    const bool names = kase != "versions";
+    bothSides = kase == "names-both";
+    const collidingTexts c = names ? findColliding("flood-", ".tar.gz")
+                                   : findColliding("1.0.0-flood.", "");
+    const std::uint64_t shared = oldHashBytes(c.make(0));
+    text = "{\"releases\":[\n";
+    for (unsigned long long i = 0; i < count; ++i) {
+      const std::string crafted = c.make(i);
+      if (oldHashBytes(crafted) != shared) {
+        std::fprintf(stderr, "crafted: text %llu does not collide\n", i);
+        return 1;
+      }
+      if (i > 0) text += ",\n";
+      text += names ? release(crafted, "1.0.0")
+                    : release("p-" + std::to_string(i) + ".tar.gz", crafted);
+    }
+    text += "\n]}\n";
+  } else if (kase == "null-members" || kase == "one-release") {
+    const std::string member =
+        kase == "null-members"
+            ? std::string("\"releases\":null,\n")
+            : "\"releases\":[" + release("p.tar.gz", "1.0.0") + "],\n";
+    text = "{";
+    for (unsigned long long i = 0; i < count; ++i) text += member;
+    text += "\"releases\":[" + release("p.tar.gz", "1.0.0") + "]}\n";
+  } else {
+    std::fprintf(stderr, "crafted: unknown case %s\n", argv[1]);
+    return 2;
+  }
+  if (!writeFile(live, text) || (bothSides && !writeFile(go, text))) {
+    std::fprintf(stderr, "crafted: cannot write under %s\n", argv[3]);
+    return 1;
+  }
+  return 0;
+}
