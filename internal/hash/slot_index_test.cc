@@ -61,18 +61,34 @@ TEST(SlotIndexTest, EachItemKeepsItsPositionThroughGrowth) {
   }
 }
 
-// A reused index must forget every item, whatever size it had grown to.
+// A reused index must forget every item, whether it clears the few slots
+// it filled (few items in a table made for many) or all of them (a table
+// that filled up or grew), and whether the next size is smaller, the same
+// or larger. The items stay in the caller's array, so that a slot left
+// behind would still find its item.
 TEST(SlotIndexTest, ResetForgetsEveryItem) {
-  for (const std::size_t expected : {0, 10, 100000}) {
+  struct resetCase {
+    std::size_t reserved;  // the Reset before the items
+    std::uint64_t items;
+    std::size_t next;  // the Reset after them
+  };
+  const resetCase cases[] = {
+      {100000, 3, 100000},    {100000, 3, 10},         {100000, 3, 400000},
+      {100000, 5000, 100000}, {100000, 30000, 100000}, {0, 5000, 0},
+      {0, 5000, 10},          {0, 5000, 100000},       {0, 1, 0},
+  };
+  for (const resetCase& c : cases) {
     table t;
-    for (std::uint64_t v = 0; v < 5000; ++v) t.idOf(v, HashWord(v));
-    t.items.clear();
-    t.index.Reset(expected);
-    for (std::uint64_t v = 0; v < 5000; ++v) {
-      ASSERT_EQ(t.find(v, HashWord(v)), -1) << expected;
+    t.index.Reset(c.reserved);
+    for (std::uint64_t v = 0; v < c.items; ++v) t.idOf(v, HashWord(v));
+    t.index.Reset(c.next);
+    for (std::uint64_t v = 0; v < c.items; ++v) {
+      ASSERT_EQ(t.find(v, HashWord(v)), -1) << c.reserved << " " << c.items;
     }
-    for (std::uint64_t v = 0; v < 5000; ++v) {
-      ASSERT_EQ(t.idOf(v + 1, HashWord(v + 1)), v) << expected;
+    t.items.clear();
+    for (std::uint64_t v = 0; v < c.items + 100; ++v) {
+      ASSERT_EQ(t.idOf(v + 1, HashWord(v + 1)), v)
+          << c.reserved << " " << c.items;
     }
   }
 }
