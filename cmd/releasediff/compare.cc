@@ -19,12 +19,11 @@
 
 namespace {
 
-using hash::HashBytes;
-
 // The distinct normalised versions of one package, shared by both sides so
 // that a version id means the same text on either side. Each raw text is
 // normalised once and each normalised text parsed once, when first sorted.
 struct versionTable {
+  hash::Seed seed;
   versionNormalizer normVersion;
   struct rawText {
     std::string_view text;
@@ -42,7 +41,7 @@ struct versionTable {
   std::uint32_t idOfRaw(std::string_view v) {
     const auto pos = static_cast<std::uint32_t>(raw.size());
     const std::uint32_t found = rawIndex.FindOrInsert(
-        HashBytes(v), pos,
+        hash::HashBytes(v, seed), pos,
         [&](std::uint32_t p) { return text::SameBytes(raw[p].text, v); });
     if (found != pos) return raw[found].id;
     raw.push_back({v, idOfText(normVersion(v))});
@@ -52,7 +51,7 @@ struct versionTable {
   std::uint32_t idOfText(std::string n) {
     const auto id = static_cast<std::uint32_t>(versions.size());
     const std::uint32_t found = textIndex.FindOrInsert(
-        HashBytes(n), id,
+        hash::HashBytes(n, seed), id,
         [&](std::uint32_t p) { return versions[p].text == n; });
     if (found == id) versions.push_back({std::move(n), std::nullopt});
     return found;
@@ -99,6 +98,7 @@ struct nameTable {
   static constexpr std::uint8_t kUnjudged = 0;
   static constexpr std::uint8_t kNoise = 1;
   static constexpr std::uint8_t kKept = 2;
+  hash::Seed seed;
   std::vector<name> names;
   hash::SlotIndex index;
 
@@ -114,7 +114,11 @@ struct nameTable {
   // The names the comparison keeps: notNoise.
   bool (*keep)(std::string_view) = nullptr;
 
-  // `h` is HashBytes(text).
+  std::uint64_t hashOf(std::string_view text) const {
+    return hash::HashBytes(text, seed);
+  }
+
+  // `h` is hashOf(text).
   std::uint32_t idOf(std::string_view text, std::uint64_t h) {
     const auto id = static_cast<std::uint32_t>(names.size());
     const std::uint32_t found = index.FindOrInsert(h, id, [&](std::uint32_t p) {
@@ -340,6 +344,11 @@ struct lookahead {
 // fields judged as soon as it is read. Kept from package to package, so
 // that the buffers and tables keep their memory.
 struct packageState {
+  explicit packageState(const hash::Seed& seed) {
+    versions.seed = seed;
+    names.seed = seed;
+  }
+
   cacheText liveText, goText;
   versionTable versions;
   nameTable names;
@@ -411,7 +420,7 @@ void queue(void* state, const cacheRelease& r) {
   pendingRelease& p = l.ring[l.added % lookahead::kDepth];
   p.release = r;
   p.name = effectiveName(r.Name, r.Filename, r.Download);
-  p.hash = HashBytes(p.name);
+  p.hash = s.names.hashOf(p.name);
   s.names.index.Prefetch(p.hash);
   if (++l.added - l.taken == lookahead::kDepth) {
     kTake(l.ring[l.taken++ % lookahead::kDepth], s);
@@ -567,9 +576,11 @@ packageDiff finish(const std::string& pkg, bool livePresent, bool goPresent,
 }  // namespace
 
 compareWorkspace makeWorkspace(const std::string& livePath,
-                               const std::string& goPath) {
+                               const std::string& goPath,
+                               const hash::Seed& seed) {
   return {openLookupDirectory(livePath), openLookupDirectory(goPath),
-          std::unique_ptr<packageState, packageStateDeleter>(new packageState)};
+          std::unique_ptr<packageState, packageStateDeleter>(
+              new packageState(seed))};
 }
 
 packageDiff compare(compareWorkspace& ws, const std::string& pkg,
@@ -594,7 +605,7 @@ packageDiff compare(compareWorkspace& ws, const std::string& pkg,
 
 packageDiff compare(const std::string& livePath, const std::string& goPath,
                     const std::string& pkg, versionScope scope) {
-  compareWorkspace ws = makeWorkspace(livePath, goPath);
+  compareWorkspace ws = makeWorkspace(livePath, goPath, hash::SeedFrom(0));
   return compare(ws, pkg, scope);
 }
 
@@ -602,7 +613,7 @@ packageDiff compareEntries(const std::string& pkg,
                            const std::optional<cacheEntry>& live,
                            const std::optional<cacheEntry>& goCache,
                            versionScope scope) {
-  packageState s;
+  packageState s(hash::SeedFrom(0));
   s.reset(normalizeVersionFunc(pkg), 0);
   for (const auto& [entry, sink, take] :
        {std::tuple(&live, liveSink(s), takeFn{takeLive}),

@@ -38,9 +38,9 @@ std::vector<std::string> examplesArgs(std::vector<std::string> options) {
 TEST(RunCommandTest, SampledReportOfAFixedSeed) {
   outputBuffer out, err;
   std::mt19937_64 rng(7);
-  EXPECT_EQ(
-      runCommand(examplesArgs({"-sample", "3"}), out, err, rng, nameStyle::raw),
-      0);
+  EXPECT_EQ(runCommand(examplesArgs({"-sample", "3"}), out, err, rng, 1,
+                       nameStyle::raw),
+            0);
   EXPECT_EQ(out.Data, readGolden("sample3_seed7.txt"));
   EXPECT_EQ(testutil::maskLogLines(err.Data),
             "<time> discovered 10 packages in <elapsed>\n"

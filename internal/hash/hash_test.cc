@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -30,26 +31,82 @@ std::vector<std::string> nearTexts() {
   return texts;
 }
 
+const Seed kSeeds[] = {SeedFrom(0), SeedFrom(1), SeedFrom(~0ULL)};
+
 // The slot index uses the upper half of a hash as its tag and home slot,
-// so that half alone must tell the texts apart.
+// so that half alone must tell the texts apart, under any seed.
 TEST(HashBytesTest, NearTextsDifferInTheUpperHalf) {
-  std::set<std::uint64_t> upper;
   const std::vector<std::string> texts = nearTexts();
-  for (const std::string& t : texts) upper.insert(HashBytes(t) >> 32);
-  EXPECT_EQ(upper.size(), texts.size());
+  for (const Seed& seed : kSeeds) {
+    std::set<std::uint64_t> upper;
+    for (const std::string& t : texts) upper.insert(HashBytes(t, seed) >> 32);
+    EXPECT_EQ(upper.size(), texts.size()) << seed.Start;
+  }
 }
 
 // Only the bytes of the view count: the same bytes hash alike wherever they
 // lie, and a view of an exact allocation is never read past (the sanitizer
 // build checks the reads).
 TEST(HashBytesTest, ReadsOnlyTheViewedBytes) {
+  const Seed seed = SeedFrom(7);
   for (const std::string& t : nearTexts()) {
     auto exact = std::make_unique<char[]>(t.size());
     if (!t.empty()) std::memcpy(exact.get(), t.data(), t.size());
     const std::string framed = "\xff\xfe\xfd" + t + "\xff\xfe\xfd";
-    EXPECT_EQ(HashBytes(std::string_view(exact.get(), t.size())),
-              HashBytes(std::string_view(framed).substr(3, t.size())))
+    EXPECT_EQ(HashBytes(std::string_view(exact.get(), t.size()), seed),
+              HashBytes(std::string_view(framed).substr(3, t.size()), seed))
         << t.size();
+  }
+}
+
+// Each secret takes part in the hash of every text, whatever its length:
+// a word combined with a public constant instead could be written to
+// cancel it.
+TEST(HashBytesTest, EverySecretReachesEveryText) {
+  const Seed seed = SeedFrom(3);
+  for (std::uint64_t Seed::*secret :
+       {&Seed::Start, &Seed::Lane0, &Seed::Lane1}) {
+    Seed changed = seed;
+    changed.*secret ^= 0x10000;
+    for (const std::string& t : nearTexts()) {
+      EXPECT_NE(HashBytes(t, seed) >> 32, HashBytes(t, changed) >> 32)
+          << t.size();
+    }
+  }
+}
+
+std::string wordBytes(std::uint64_t w) {
+  std::string s(8, '\0');
+  std::memcpy(s.data(), &w, 8);
+  return s;
+}
+
+// Texts built to zero a product of the hash as it was with fixed
+// constants, where each family shared one hash: a block whose first word
+// is the lane constant, a first block whose second word is the state of
+// its length, a last word that cancels the tail's constant. With secrets
+// they spread like any texts.
+TEST(HashBytesTest, TextsThatZeroedAFixedProductSpread) {
+  constexpr std::uint64_t k0 = 0xa0761d6478bd642fULL;
+  constexpr std::uint64_t k1 = 0xe7037ed1a0b428dbULL;
+  constexpr int kTexts = 2000;
+  const std::string rest = "-linux64.tar.gz";  // the last 15 bytes
+  const std::size_t n = 16 + rest.size();
+  for (const Seed& seed : kSeeds) {
+    std::set<std::uint64_t> laneZero, stateZero, tailZero;
+    for (int i = 0; i < kTexts; ++i) {
+      char free[9];
+      std::snprintf(free, sizeof free, "%08d", i);
+      laneZero.insert(HashBytes(wordBytes(k1) + free + rest, seed) >> 32);
+      stateZero.insert(
+          HashBytes(free + wordBytes(k0 ^ (n * k1)) + rest, seed) >> 32);
+      // 12 bytes: the tail's second word is the last 8.
+      tailZero.insert(
+          HashBytes(std::string(free + 4) + wordBytes(k0 ^ 12), seed) >> 32);
+    }
+    EXPECT_EQ(laneZero.size(), kTexts);
+    EXPECT_EQ(stateZero.size(), kTexts);
+    EXPECT_EQ(tailZero.size(), kTexts);
   }
 }
 
