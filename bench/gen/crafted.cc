@@ -102,10 +102,9 @@ struct collidingTexts {
   std::string state;
   std::string tail;
 
+  // The i-th of 90,000,000 texts: the free bytes are 8 decimal digits.
   std::string make(std::uint64_t i) const {
-    char free[9];
-    std::snprintf(free, sizeof free, "%08llu",
-                  static_cast<unsigned long long>(i % 100000000));
+    const std::string free = std::to_string(10000000 + i % 90000000);
     return head + free + state + tail;
   }
 };

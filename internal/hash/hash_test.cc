@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -95,14 +94,13 @@ TEST(HashBytesTest, TextsThatZeroedAFixedProductSpread) {
   for (const Seed& seed : kSeeds) {
     std::set<std::uint64_t> laneZero, stateZero, tailZero;
     for (int i = 0; i < kTexts; ++i) {
-      char free[9];
-      std::snprintf(free, sizeof free, "%08d", i);
+      const std::string free = std::to_string(10000000 + i);  // 8 digits
       laneZero.insert(HashBytes(wordBytes(k1) + free + rest, seed) >> 32);
       stateZero.insert(
           HashBytes(free + wordBytes(k0 ^ (n * k1)) + rest, seed) >> 32);
       // 12 bytes: the tail's second word is the last 8.
-      tailZero.insert(
-          HashBytes(std::string(free + 4) + wordBytes(k0 ^ 12), seed) >> 32);
+      tailZero.insert(HashBytes(free.substr(4) + wordBytes(k0 ^ 12), seed) >>
+                      32);
     }
     EXPECT_EQ(laneZero.size(), kTexts);
     EXPECT_EQ(stateZero.size(), kTexts);
