@@ -7,6 +7,7 @@
 //   versions        N releases with colliding version texts in LIVE
 //   null-members    N top-level "releases":null members, then one release
 //   one-release     N top-level "releases" members of one release each
+//   under-many      N (version, name) pairs whose index slots crowd together
 // The package is named "p"; the output is the same on every run.
 //
 // The colliding texts are made against the hash the name and version
@@ -18,6 +19,14 @@
 // fixed first block P, any 8 bytes, the state after P, and a fixed tail
 // therefore has one hash. P is searched for so that the state after it is
 // 8 printable bytes that need no escape in JSON.
+//
+// The names LIVE lists under several versions are indexed by the pair of
+// a version id and a name id, which the comparison hands out in the order
+// the file first shows each text, under the integer hash with fixed
+// constants (oldHashWord). A file can choose which pairs it lists: of
+// 16 N candidate pairs about N have their home slot in the lowest
+// sixteenth of the final table, and listed together they fill it as one
+// run of slots that every later probe walks.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -140,6 +149,51 @@ std::string release(std::string_view name, std::string_view version) {
   return r;
 }
 
+std::uint64_t oldHashWord(std::uint64_t v) {
+  return mixProduct(v ^ 0x8ebc6af09c88c6e3ULL, 0x589965cc75374cc3ULL);
+}
+
+// The slots of the index once it holds `items`, grown from 16 by doubling
+// whenever it would be more than half full.
+std::uint64_t finalSlots(std::uint64_t items) {
+  std::uint64_t size = 16;
+  for (std::uint64_t used = 0; used < items; ++used) {
+    if ((used + 1) * 2 > size) size *= 2;
+  }
+  return size;
+}
+
+// `count` pairs on names of their own: each version first listed by a
+// name listed once, then each crowding name under its chosen versions.
+std::string underManyReleases(std::uint64_t count) {
+  constexpr std::uint64_t kNames = 64;
+  const std::uint64_t perName = (count + kNames - 1) / kNames;
+  const std::uint64_t slots = finalSlots(perName * kNames);
+  const std::uint64_t versions = 16 * perName + 64;
+  std::string text;
+  auto add = [&](char stem, std::uint64_t number, std::uint64_t version) {
+    const std::string digits = std::to_string(number);
+    if (!text.empty()) text += ",\n";
+    text += release(std::string(1, stem).append(digits).append(".tar.gz"),
+                    std::string("1.").append(std::to_string(version)));
+  };
+  for (std::uint64_t v = 0; v < versions; ++v) {
+    add('x', v, v);  // name id v, version id v
+  }
+  for (std::uint64_t k = 0; k < kNames; ++k) {
+    const std::uint64_t nameId = versions + k;
+    std::uint64_t chosen = 0;
+    for (std::uint64_t v = 0; v < versions && chosen < perName; ++v) {
+      const std::uint64_t home =
+          (oldHashWord(v << 32 | nameId) >> 32) & (slots - 1);
+      if (home >= slots / 16) continue;
+      add('n', k, v);
+      ++chosen;
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,6 +238,8 @@ int main(int argc, char** argv) {
     text = "{";
     for (unsigned long long i = 0; i < count; ++i) text += member;
     text += "\"releases\":[" + release("p.tar.gz", "1.0.0") + "]}\n";
+  } else if (kase == "under-many") {
+    text = "{\"releases\":[\n" + underManyReleases(count) + "\n]}\n";
   } else {
     std::fprintf(stderr, "crafted: unknown case %s\n", argv[1]);
     return 2;

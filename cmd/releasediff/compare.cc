@@ -150,7 +150,7 @@ struct nameTable {
   void setUnderMany(std::uint64_t key, std::uint32_t asset) {
     const auto pos = static_cast<std::uint32_t>(underMany.size());
     const std::uint32_t found = underManyIndex.FindOrInsert(
-        hash::HashWord(key), pos,
+        hash::HashWord(key, seed), pos,
         [&](std::uint32_t p) { return underMany[p].key == key; });
     if (found == pos) {
       underMany.push_back({key, asset});
@@ -179,7 +179,7 @@ struct nameTable {
     if (!n.liveUnderMany) return -1;
     const std::uint64_t key = keyOf(versionId, nameId);
     const std::int64_t found = underManyIndex.Find(
-        hash::HashWord(key),
+        hash::HashWord(key, seed),
         [&](std::uint32_t p) { return underMany[p].key == key; });
     if (found < 0) return -1;
     return underMany[static_cast<std::size_t>(found)].asset;

@@ -89,11 +89,14 @@ inline std::uint64_t HashBytes(std::string_view s, const Seed& seed) {
   return MixProduct(a ^ seed.Lane0 ^ h, b ^ seed.Lane1 ^ n);
 }
 
-// A well-spread hash of an integer key, with wyhash's other two constants.
-// Unkeyed: the keys are ids the comparison hands out in turn, which no
-// cache file chooses.
-inline std::uint64_t HashWord(std::uint64_t v) {
-  return MixProduct(v ^ 0x8ebc6af09c88c6e3ULL, 0x589965cc75374cc3ULL);
+// A well-spread hash of an integer key, with wyhash's other two constants
+// and the secrets of `seed`. The keys are ids the comparison hands out in
+// turn, but a file chooses which pairs of them it lists: with the fixed
+// constants alone it could pick pairs whose slots crowd together (17 MB
+// took 16 s; bench/growth, under-many).
+inline std::uint64_t HashWord(std::uint64_t v, const Seed& seed) {
+  return MixProduct(v ^ 0x8ebc6af09c88c6e3ULL ^ seed.Start,
+                    0x589965cc75374cc3ULL ^ seed.Lane1);
 }
 
 }  // namespace hash

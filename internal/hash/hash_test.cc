@@ -110,15 +110,25 @@ TEST(HashBytesTest, TextsThatZeroedAFixedProductSpread) {
 
 // Keys that differ in either half, as a version id and a name id packed
 // into one word do, spread over the upper half about as well as chance
-// allows (some two collisions are expected among this many).
+// allows (some two collisions are expected among this many), and the
+// secrets move them.
 TEST(HashWordTest, KeysSpreadOverTheUpperHalf) {
-  std::set<std::uint64_t> upper;
   constexpr std::uint64_t kKeys = 1 << 16;
-  for (std::uint64_t v = 1; v <= kKeys; ++v) {
-    upper.insert(HashWord(v) >> 32);
-    upper.insert(HashWord(v << 32) >> 32);
+  for (const Seed& seed : kSeeds) {
+    std::set<std::uint64_t> upper;
+    for (std::uint64_t v = 1; v <= kKeys; ++v) {
+      upper.insert(HashWord(v, seed) >> 32);
+      upper.insert(HashWord(v << 32, seed) >> 32);
+    }
+    EXPECT_GE(upper.size(), 2 * kKeys - 16) << seed.Start;
   }
-  EXPECT_GE(upper.size(), 2 * kKeys - 16);
+  for (std::uint64_t Seed::*secret : {&Seed::Start, &Seed::Lane1}) {
+    Seed changed = kSeeds[0];
+    changed.*secret ^= 0x10000;
+    for (std::uint64_t v = 1; v <= 64; ++v) {
+      EXPECT_NE(HashWord(v, kSeeds[0]) >> 32, HashWord(v, changed) >> 32);
+    }
+  }
 }
 
 }  // namespace

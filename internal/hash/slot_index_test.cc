@@ -30,6 +30,8 @@ struct table {
   }
 };
 
+const Seed kSeed = SeedFrom(0);
+
 // Hash functions the index must cope with: a good one, one that leaves the
 // upper half (tag and home slot) the same for every item, and one that
 // gives every item the same hash.
@@ -38,7 +40,7 @@ struct hashCase {
   std::uint64_t (*of)(std::uint64_t);
 };
 const hashCase kHashes[] = {
-    {"spread", [](std::uint64_t v) { return HashWord(v); }},
+    {"spread", [](std::uint64_t v) { return HashWord(v, kSeed); }},
     {"low half only", [](std::uint64_t v) { return v; }},
     {"constant", [](std::uint64_t) { return std::uint64_t{0}; }},
 };
@@ -80,14 +82,15 @@ TEST(SlotIndexTest, ResetForgetsEveryItem) {
   for (const resetCase& c : cases) {
     table t;
     t.index.Reset(c.reserved);
-    for (std::uint64_t v = 0; v < c.items; ++v) t.idOf(v, HashWord(v));
+    for (std::uint64_t v = 0; v < c.items; ++v) t.idOf(v, HashWord(v, kSeed));
     t.index.Reset(c.next);
     for (std::uint64_t v = 0; v < c.items; ++v) {
-      ASSERT_EQ(t.find(v, HashWord(v)), -1) << c.reserved << " " << c.items;
+      ASSERT_EQ(t.find(v, HashWord(v, kSeed)), -1)
+          << c.reserved << " " << c.items;
     }
     t.items.clear();
     for (std::uint64_t v = 0; v < c.items + 100; ++v) {
-      ASSERT_EQ(t.idOf(v + 1, HashWord(v + 1)), v)
+      ASSERT_EQ(t.idOf(v + 1, HashWord(v + 1, kSeed)), v)
           << c.reserved << " " << c.items;
     }
   }
