@@ -18,6 +18,7 @@
 #include "cmd/releasediff/categorize.h"
 #include "cmd/releasediff/compare.h"
 #include "cmd/releasediff/json_reader.h"
+#include "cmd/releasediff/logline.h"
 #include "cmd/releasediff/output.h"
 #include "cmd/releasediff/records.h"
 #include "cmd/releasediff/run.h"
@@ -326,7 +327,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (o.narrow) argv.insert(argv.end(), {"b", "zz", "b"});
   outputBuffer out, err;
   std::mt19937_64 rng(data[0]);  // the same input draws the same sample
-  FUZZ_CHECK(runCommand(argv, out, err, rng, data[0], nameStyle::raw) == 0);
+  FUZZ_CHECK(runCommand(argv, out, err, rng, data[0], systemClock(),
+                        nameStyle::raw) == 0);
   FUZZ_CHECK(std::count(err.Data.begin(), err.Data.end(), '\n') == 3);
 
   const bool windowed = o.windowed || o.sample > 0;

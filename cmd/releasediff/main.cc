@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cmd/releasediff/logline.h"
 #include "cmd/releasediff/output.h"
 #include "cmd/releasediff/run.h"
 #include "cmd/releasediff/sample.h"
@@ -24,5 +25,5 @@ int main(int argc, char** argv) {
   const nameStyle names =
       isatty(STDOUT_FILENO) == 1 ? nameStyle::terminal : nameStyle::raw;
   return runCommand(std::vector<std::string>(argv, argv + argc), out, err, rng,
-                    hashSeed, names);
+                    hashSeed, systemClock(), names);
 }

@@ -50,7 +50,7 @@ std::vector<std::string> narrow(const std::vector<std::string>& all,
 
 int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
                outputBuffer& err, std::mt19937_64& rng, std::uint64_t hashSeed,
-               nameStyle names) {
+               const runClock& clock, nameStyle names) {
   const std::string programName = argv.empty() ? "releasediff" : argv[0];
   const std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1),
                                       argv.end());
@@ -69,30 +69,33 @@ int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
     opts.diffsOnly = true;
   }
 
-  using clock = std::chrono::steady_clock;
-  const clock::time_point runStart = clock::now();
+  using timePoint = std::chrono::steady_clock::time_point;
+  const timePoint runStart = clock.SteadyNow();
 
   const std::string liveMonth = findLatestMonth(opts.liveDir);
   const std::string goMonth = findLatestMonth(opts.goDir);
   if (liveMonth.empty()) {
-    logLine(err, concat({"no month directories found in ", opts.liveDir}));
+    logLine(err, clock,
+            concat({"no month directories found in ", opts.liveDir}));
     return 1;
   }
   const std::string livePath = joinPath(opts.liveDir, liveMonth);
   const std::string goPath =
       goMonth.empty() ? std::string() : joinPath(opts.goDir, goMonth);
 
-  const clock::time_point discoveryStart = clock::now();
+  const timePoint discoveryStart = clock.SteadyNow();
   std::vector<std::string> allPkgs = discoverPackages(livePath, goPath);
   if (!opts.filterPkgs.empty()) allPkgs = narrow(allPkgs, opts.filterPkgs);
-  logLine(err, concat({"discovered ", std::to_string(allPkgs.size()),
-                       " packages in ", formatElapsed(since(discoveryStart))}));
+  logLine(
+      err, clock,
+      concat({"discovered ", std::to_string(allPkgs.size()), " packages in ",
+              formatElapsed(since(clock, discoveryStart))}));
 
   // -latest wins over -windowed.
   const versionScope scope = opts.latest     ? versionScope::latest
                              : opts.windowed ? versionScope::windowed
                                              : versionScope::all;
-  const clock::time_point compareStart = clock::now();
+  const timePoint compareStart = clock.SteadyNow();
   std::vector<packageDiff> diffs;
   diffs.reserve(allPkgs.size());
   const hash::Seed seed = hash::SeedFrom(hashSeed);
@@ -102,8 +105,9 @@ int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
     categorize(d, seed);
     diffs.push_back(std::move(d));
   }
-  logLine(err, concat({"compared ", std::to_string(diffs.size()),
-                       " packages in ", formatElapsed(since(compareStart))}));
+  logLine(err, clock,
+          concat({"compared ", std::to_string(diffs.size()), " packages in ",
+                  formatElapsed(since(clock, compareStart))}));
 
   if (opts.summary) {
     printSummary(diffs, names, out);
@@ -111,9 +115,11 @@ int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
     printDetails(diffs, opts.diffsOnly, opts.sample, names, rng, out);
   }
   if (!flushOutput(out)) {
-    logLine(err, concat({"error writing report: ", std::strerror(out.Error)}));
+    logLine(err, clock,
+            concat({"error writing report: ", std::strerror(out.Error)}));
     return 1;
   }
-  logLine(err, concat({"total: ", formatElapsed(since(runStart))}));
+  logLine(err, clock,
+          concat({"total: ", formatElapsed(since(clock, runStart))}));
   return 0;
 }

@@ -8,16 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "cmd/releasediff/logline.h"
 #include "cmd/releasediff/output.h"
 #include "cmd/releasediff/shown_name.h"
 
 // Runs the command with `argv` (argv[0] is the program name as invoked),
 // writing the report to `out`, its names in `names`, and log lines, help
-// and option errors to `err`; sampled lists draw from `rng`, and the hash
+// and option errors to `err`; sampled lists draw from `rng`, the hash
 // indexes are keyed by `hashSeed`, a draw of its own so that a fixed `rng`
-// draws the same sample whatever the seed. Returns the exit status.
+// draws the same sample whatever the seed, and elapsed times and log-line
+// prefixes read `clock`. Returns the exit status.
 int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
                outputBuffer& err, std::mt19937_64& rng, std::uint64_t hashSeed,
-               nameStyle names);
+               const runClock& clock, nameStyle names);
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_RUN_H_
