@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -82,14 +83,17 @@ std::vector<std::string> examplesArgs(std::vector<std::string> options) {
 // list and each disagreement group drawn in turn, in the order the report
 // is written. After a deliberate change to the draws, refresh the golden
 // file from this run's output and check it against windowed.txt: every
-// sampled line must be one of the full list's, in order.
+// sampled line must be one of the full list's, in order. The hash indexes'
+// seed, drawn apart, moves neither the draws nor anything reported.
 TEST(RunCommandTest, SampledReportOfAFixedSeed) {
-  outputBuffer out, err;
-  std::mt19937_64 rng(7);
-  EXPECT_EQ(runCommand(examplesArgs({"-sample", "3"}), out, err, rng, 1,
-                       runReadings(), nameStyle::raw),
-            0);
-  EXPECT_EQ(out.Data, readGolden("sample3_seed7.txt"));
+  for (const std::uint64_t hashSeed : {0ULL, 1ULL, ~0ULL}) {
+    outputBuffer out, err;
+    std::mt19937_64 rng(7);
+    EXPECT_EQ(runCommand(examplesArgs({"-sample", "3"}), out, err, rng,
+                         hashSeed, runReadings(), nameStyle::raw),
+              0);
+    EXPECT_EQ(out.Data, readGolden("sample3_seed7.txt")) << hashSeed;
+  }
 }
 
 // The three progress lines: each count, each interval from its own start,
