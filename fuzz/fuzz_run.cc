@@ -345,7 +345,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         o.noGoMonth ? std::nullopt : pieces[2 * k + 1];
     if (!live && !go) continue;
     if (o.narrow && kPackages[k] != "b") continue;
-    packageDiff d = compare(t.liveMonth, goPath, kPackages[k], scope);
+    packageDiff d = compare(t.liveMonth, goPath, kPackages[k], scope).Diff;
     categorize(d, hash::SeedFrom(0));
     checkRecord(d, kPackages[k], live, go, o);
     diffs.push_back(std::move(d));

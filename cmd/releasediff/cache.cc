@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "cmd/releasediff/path.h"
-
 namespace {
 
 constexpr std::string_view kCacheSuffix = ".json";
@@ -42,34 +40,16 @@ std::vector<std::string> discoverPackages(const std::string& livePath,
   return pkgs;
 }
 
-cacheLoad loadCache(const std::string& dir, const std::string& pkg) {
-  cacheLoad load;
-  if (dir.empty()) {
-    load.ReadFailure = fileFailure::kNotFound;
-    return load;
-  }
+fileOutcome streamCache(const lookupDirectory& dir, const std::string& pkg,
+                        cacheText& text, releaseSink& sink) {
+  text.Decoded.clear();
   std::string name = pkg;
   name += kCacheSuffix;
-  fileRead file = readRegularFile(joinPath(dir, name));
-  if (file.Failure != fileFailure::kNone) {
-    load.ReadFailure = file.Failure;
-    return load;
-  }
-  decodeResult decoded = decodeCacheFile(std::move(file.Bytes));
-  load.Entry = std::move(decoded.Entry);
-  load.DecodeFailure = decoded.Failure;
-  load.DecodeOffset = decoded.Offset;
-  return load;
-}
-
-bool streamCache(const lookupDirectory& dir, const std::string& pkg,
-                 cacheText& text, const releaseSink& sink) {
-  text.Grown.clear();
-  std::string name = pkg;
-  name += kCacheSuffix;
-  if (readRegularFileAt(dir, name, text.Bytes) != fileFailure::kNone) {
-    return false;
-  }
-  return decodeReleases(text.Bytes, text.Grown, sink).Failure ==
-         decodeFailure::kNone;
+  fileOutcome outcome;
+  outcome.Read = readRegularFileAt(dir, name, text.Bytes);
+  if (outcome.Read != fileFailure::kNone) return outcome;
+  const decodeStatus status = decodeReleases(text.Bytes, text.Decoded, sink);
+  outcome.Decode = status.Failure;
+  outcome.Offset = status.Offset;
+  return outcome;
 }

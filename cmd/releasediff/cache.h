@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <forward_list>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,31 +23,33 @@ std::string findLatestMonth(const std::string& dir);
 std::vector<std::string> discoverPackages(const std::string& livePath,
                                           const std::string& goPath);
 
-// One package's cache file from one side, or why it is absent: it could not
-// be read (an empty month path, the side without a cache, counts as not
-// found), or its bytes break the reading rules.
-struct cacheLoad {
-  std::optional<cacheEntry> Entry;
-  fileFailure ReadFailure = fileFailure::kNone;
-  decodeFailure DecodeFailure = decodeFailure::kNone;
-  std::size_t DecodeOffset = 0;  // where decoding stopped
+// Whether one package's cache file from one side is present, and if not,
+// why: it could not be read (an empty month path, the side without a cache,
+// counts as not found), or its bytes break the reading rules. The run shows
+// no reason; it is for tests, fuzzers and whoever debugs, and lets the run
+// tell a failure of the process from one of the file.
+struct fileOutcome {
+  fileFailure Read = fileFailure::kNone;
+  decodeFailure Decode = decodeFailure::kNone;
+  std::size_t Offset = 0;  // where decoding stopped, when Decode says why
+
+  bool present() const {
+    return Read == fileFailure::kNone && Decode == decodeFailure::kNone;
+  }
 };
 
-// The decoded cache file `dir`/`pkg`.json.
-cacheLoad loadCache(const std::string& dir, const std::string& pkg);
-
 // The text of one cache file while its releases are in use: the bytes,
-// decoded in place, and the strings that grew when decoded.
+// decoded in place, and the strings that grew when decoded. The releases
+// handed out view both, so they last until the next read into the text.
 struct cacheText {
   memory::PaddedBuffer Bytes;
-  std::forward_list<std::string> Grown;
+  std::forward_list<std::string> Decoded;
 };
 
 // Reads `pkg`.json of the month directory `dir` into `text` and hands its
-// releases to `sink`, as loadCache would decode them (`pkg` is a discovered
-// name, so it holds no "/"). False when the file is absent; the releases
-// handed out are then void.
-bool streamCache(const lookupDirectory& dir, const std::string& pkg,
-                 cacheText& text, const releaseSink& sink);
+// releases to `sink` (`pkg` is a discovered name, so it holds no "/"). When
+// the file is not present, the releases handed out are void.
+fileOutcome streamCache(const lookupDirectory& dir, const std::string& pkg,
+                        cacheText& text, releaseSink& sink);
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_CACHE_H_

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include "cmd/releasediff/cache.h"
 #include "cmd/releasediff/fsys.h"
 #include "cmd/releasediff/records.h"
 #include "internal/hash/hash.h"
@@ -18,7 +18,7 @@
 // of each side, or the LIVE window (with the Go versions of the same text).
 enum class versionScope { all, latest, windowed };
 
-// The buffers and tables of one package's comparison (compare.cc).
+// The buffers and tables of one package's comparison (intake.h).
 struct packageState;
 struct packageStateDeleter {
   void operator()(packageState* s) const;
@@ -41,17 +41,26 @@ compareWorkspace makeWorkspace(const std::string& livePath,
                                const std::string& goPath,
                                const hash::Seed& seed);
 
+// The comparison of one package, and whether each side's file was present
+// and why not (the result says only that a side is missing).
+struct packageComparison {
+  packageDiff Diff;
+  fileOutcome Live;
+  fileOutcome Go;
+};
+
 // Loads `pkg` from both month directories of `ws` and compares the two
 // files. Packages are compared one after another, each with the whole
 // workspace.
-packageDiff compare(compareWorkspace& ws, const std::string& pkg,
-                    versionScope scope);
+packageComparison compare(compareWorkspace& ws, const std::string& pkg,
+                          versionScope scope);
 
 // The same with a workspace of its own, whose hashes have a fixed seed: for
 // tests, whose files are not built against it. The report is the same
 // whatever the seed.
-packageDiff compare(const std::string& livePath, const std::string& goPath,
-                    const std::string& pkg, versionScope scope);
+packageComparison compare(const std::string& livePath,
+                          const std::string& goPath, const std::string& pkg,
+                          versionScope scope);
 
 // The same comparison on files already loaded (nullopt for an absent file),
 // also with a fixed seed.

@@ -89,8 +89,7 @@ dirListing listDirectory(const std::string& dir) {
 
 namespace {
 
-// `name` relative to the directory `dirFd` (AT_FDCWD: the working
-// directory) into `data`.
+// `name` relative to the directory `dirFd` into `data`.
 fileFailure readAt(int dirFd, const char* name, memory::PaddedBuffer& data) {
   data.Resize(0);
   // Look before opening: opening a FIFO would wait for a writer, and a
@@ -139,12 +138,6 @@ constexpr int kLookupFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
 #endif
 
 }  // namespace
-
-fileRead readRegularFile(const std::string& path) {
-  fileRead file;
-  file.Failure = readAt(AT_FDCWD, path.c_str(), file.Bytes);
-  return file;
-}
 
 lookupDirectory::lookupDirectory(lookupDirectory&& other) noexcept
     : Fd(std::exchange(other.Fd, -1)), Failure(other.Failure) {}

@@ -32,15 +32,6 @@ struct dirListing {
 // listing that fails part way gives no entries.
 dirListing listDirectory(const std::string& dir);
 
-struct fileRead {
-  memory::PaddedBuffer Bytes;  // empty unless Failure is kNone
-  fileFailure Failure = fileFailure::kNone;
-};
-
-// The whole content of `path`. Only a regular file (after following links)
-// is read; a directory, FIFO, socket or device is never opened for reading.
-fileRead readRegularFile(const std::string& path);
-
 // A directory held open to look files up in: one step per file instead of
 // a walk of the whole path (tiny, 195,000 files: 0.87 of the time, system
 // time -16%; skewed and L: no change). Opening it needs no read
@@ -61,8 +52,10 @@ struct lookupDirectory {
 // The directory `dir`; an empty path opens nothing and finds nothing.
 lookupDirectory openLookupDirectory(const std::string& dir);
 
-// The entry `name` of `dir` read like readRegularFile reads a path, into
-// `data`, whose memory is reused; `data` is empty unless the result is kNone.
+// The whole content of the entry `name` of `dir` into `data`, whose memory
+// is reused; `data` is empty unless the result is kNone. Only a regular file
+// (after following links) is read; a directory, FIFO, socket or device is
+// never opened for reading.
 fileFailure readRegularFileAt(const lookupDirectory& dir,
                               const std::string& name,
                               memory::PaddedBuffer& data);

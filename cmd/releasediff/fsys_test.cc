@@ -157,7 +157,16 @@ TEST(ListDirectoryTest, FailsOnUnreadableDirectory) {
   EXPECT_EQ(status, reasonCode(fileFailure::kNoPermission));
 }
 
-TEST(ReadRegularFileTest, ReadsTheWholeContent) {
+// The entry `name` of the directory `dir`, read as a run reads it.
+memory::PaddedBuffer readEntry(const std::string& dir, const std::string& name,
+                               fileFailure& failure) {
+  const lookupDirectory d = openLookupDirectory(dir);
+  memory::PaddedBuffer data;
+  failure = readRegularFileAt(d, name, data);
+  return data;
+}
+
+TEST(ReadRegularFileAtTest, ReadsTheWholeContent) {
   TempDir tmp;
   const std::string content("{\"releases\":[]}\n\0tail", 21);
   writeFile(tmp.sub("go.json"), content);
@@ -166,13 +175,14 @@ TEST(ReadRegularFileTest, ReadsTheWholeContent) {
   const std::pair<const char*, std::string> cases[] = {
       {"go.json", content}, {"link.json", content}, {"empty.json", ""}};
   for (const auto& [name, want] : cases) {
-    const fileRead got = readRegularFile(tmp.sub(name));
-    ASSERT_EQ(got.Failure, fileFailure::kNone) << name;
-    EXPECT_EQ(got.Bytes.View(), want) << name;
+    fileFailure failure = fileFailure::kReadError;
+    const memory::PaddedBuffer got = readEntry(tmp.path(), name, failure);
+    ASSERT_EQ(failure, fileFailure::kNone) << name;
+    EXPECT_EQ(got.View(), want) << name;
   }
 }
 
-TEST(ReadRegularFileTest, LargeFileIsReadWhole) {
+TEST(ReadRegularFileAtTest, LargeFileIsReadWhole) {
   TempDir tmp;
   std::string content;
   for (int i = 0; content.size() < (3u << 20); ++i) {
@@ -180,10 +190,11 @@ TEST(ReadRegularFileTest, LargeFileIsReadWhole) {
     content.push_back(i % 7 == 0 ? '\n' : ' ');
   }
   writeFile(tmp.sub("big.json"), content);
-  const fileRead got = readRegularFile(tmp.sub("big.json"));
-  ASSERT_EQ(got.Failure, fileFailure::kNone);
-  ASSERT_EQ(got.Bytes.Size(), content.size());
-  EXPECT_TRUE(got.Bytes.View() == content);
+  fileFailure failure = fileFailure::kReadError;
+  const memory::PaddedBuffer got = readEntry(tmp.path(), "big.json", failure);
+  ASSERT_EQ(failure, fileFailure::kNone);
+  ASSERT_EQ(got.Size(), content.size());
+  EXPECT_TRUE(got.View() == content);
 }
 
 // Entries of `tmp` that are not regular files, or not there, and the reason
@@ -212,20 +223,8 @@ std::vector<pathCase> oddEntries(const TempDir& tmp) {
   };
 }
 
-TEST(ReadRegularFileTest, RefusesWhatIsNotARegularFile) {
-  TempDir tmp;
-  std::vector<pathCase> cases = oddEntries(tmp);
-  for (pathCase& c : cases) c.first = tmp.sub(c.first);
-  cases.push_back({"", fileFailure::kNotFound});
-  expectFailures(cases, [](const std::string& path) {
-    const fileRead file = readRegularFile(path);
-    return std::pair(file.Failure, file.Bytes.Size() != 0);
-  });
-}
-
-// Read relative to an opened directory, the same entries give the same
-// reasons, and a buffer that held a file before holds nothing after a
-// failure.
+// What is not a regular file, or not there, gives its reason, and a buffer
+// that held a file before holds nothing after a failure.
 TEST(ReadRegularFileAtTest, JudgesEntriesAsReadingTheirPathDoes) {
   TempDir tmp;
   const std::vector<pathCase> cases = oddEntries(tmp);
@@ -277,13 +276,15 @@ TEST(ReadRegularFileAtTest, SearchableUnlistableDirectoryGivesItsFiles) {
   EXPECT_EQ(status, reasonCode(fileFailure::kNone));
 }
 
-TEST(ReadRegularFileTest, RefusesUnreadableFile) {
+TEST(ReadRegularFileAtTest, RefusesUnreadableFile) {
   TempDir tmp;
   ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
   writeFile(tmp.sub("secret.json"), "{}");
   ASSERT_EQ(chmod(tmp.sub("secret.json").c_str(), 0), 0);
   const int status = runUnprivileged([&] {
-    return reasonCode(readRegularFile(tmp.sub("secret.json")).Failure);
+    fileFailure failure = fileFailure::kNone;
+    readEntry(tmp.path(), "secret.json", failure);
+    return reasonCode(failure);
   });
   if (status == 77) GTEST_SKIP() << "no unprivileged user to run as";
   EXPECT_EQ(status, reasonCode(fileFailure::kNoPermission));

@@ -251,22 +251,23 @@ TEST(HostileE2eTest, RootsThatAreLinksToDirectoriesAreFollowed) {
 // false when that cannot be arranged.
 bool runUnprivileged(const tree& t, const std::vector<std::string>& args,
                      testutil::runResult& result) {
-  std::vector<std::string> argv = {"releasediff"};
-  std::string program = RELEASEDIFF_BINARY;
+  testutil::command c = testutil::releasediffCommand(args);
   if (geteuid() == 0) {
     const passwd* nobody = getpwnam("nobody");
     if (nobody == nullptr || access("/usr/bin/setpriv", X_OK) != 0) {
       return false;
     }
-    program = "/usr/bin/setpriv";
-    argv = {"setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
-            "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups",
-            RELEASEDIFF_BINARY};
+    // setpriv starts the program it is given under that program's own name.
+    c.Argv.front() = c.Program;
+    c.Argv.insert(
+        c.Argv.begin(),
+        {"setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+         "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups"});
+    c.Program = "/usr/bin/setpriv";
     // The fixture must be reachable for that user.
     chmod(t.dir.path().c_str(), 0755);
   }
-  argv.insert(argv.end(), args.begin(), args.end());
-  result = testutil::run(program, argv, t.dir.path());
+  result = testutil::run(c.Program, c.Argv, t.dir.path());
   // setpriv names itself when it cannot change user (no capability).
   return result.Err.rfind("setpriv:", 0) != 0;
 }
@@ -402,9 +403,9 @@ TEST(HostileE2eTest, LargeCacheFile) {
   }
   ASSERT_GT(std::filesystem::file_size(month + "/big.json"), 200000000u);
 
-  const auto r = testutil::run(RELEASEDIFF_BINARY,
-                               {"releasediff", "-live", "live", "-go", "go"},
-                               dir.path(), 300);
+  const testutil::command c =
+      testutil::releasediffCommand({"-live", "live", "-go", "go"});
+  const auto r = testutil::run(c.Program, c.Argv, dir.path(), 300);
   EXPECT_FALSE(r.TimedOut);
   EXPECT_EQ(r.Status, 0);
   // Names sort byte-wise: big-0, big-1, big-10, big-100, big-101, ...

@@ -101,7 +101,7 @@ int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
   const hash::Seed seed = hash::SeedFrom(hashSeed);
   compareWorkspace workspace = makeWorkspace(livePath, goPath, seed);
   for (const std::string& pkg : allPkgs) {
-    packageDiff d = compare(workspace, pkg, scope);
+    packageDiff d = compare(workspace, pkg, scope).Diff;
     categorize(d, seed);
     diffs.push_back(std::move(d));
   }

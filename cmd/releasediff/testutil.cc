@@ -184,19 +184,33 @@ runResult run(const std::string& program, const std::vector<std::string>& argv,
   return result;
 }
 
+command releasediffCommand(const std::vector<std::string>& args,
+                           const std::string& argv0) {
+  command c;
+#ifdef RELEASEDIFF_EMULATOR
+  // The build's emulator is qemu-user, whose -0 sets the guest's argv[0].
+  c.Argv = {RELEASEDIFF_EMULATOR};
+  c.Program = c.Argv.front();
+  c.Argv.insert(c.Argv.end(), {"-0", argv0, RELEASEDIFF_BINARY});
+#else
+  c.Program = RELEASEDIFF_BINARY;
+  c.Argv = {argv0};
+#endif
+  c.Argv.insert(c.Argv.end(), args.begin(), args.end());
+  return c;
+}
+
 runResult runReleasediff(const std::vector<std::string>& args,
                          const std::string& cwd, const std::string& argv0) {
-  std::vector<std::string> argv{argv0};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return run(RELEASEDIFF_BINARY, argv, cwd);
+  const command c = releasediffCommand(args, argv0);
+  return run(c.Program, c.Argv, cwd);
 }
 
 runResult runReleasediffTo(stdoutTarget target,
                            const std::vector<std::string>& args,
                            const std::string& cwd) {
-  std::vector<std::string> argv{"releasediff"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return run(RELEASEDIFF_BINARY, argv, cwd, 30, target);
+  const command c = releasediffCommand(args);
+  return run(c.Program, c.Argv, cwd, 30, target);
 }
 
 namespace {
