@@ -57,7 +57,7 @@ inline Seed SeedFrom(std::uint64_t draw) {
 // plain names take 0.04 (bench/growth times them; bench/gen/crafted.cc
 // writes them). With the secrets of `seed` a writer hits that by chance
 // only, 1 in 2^64 per block. The secrets cost nothing measurable: 0.1%
-// fewer instructions on M, the same user time on skewed. Not XXH3
+// more instructions on M, the same user time on skewed. Not XXH3
 // (Debian's libxxhash-dev): on the asset names of M it takes the same
 // time (8.2 ns a name against 8.4, bench/libraries), and swapped in it
 // changed neither the instructions on M (+0.1%) nor the time on L (0.99),
