@@ -29,6 +29,7 @@
 // run of slots that every later probe walks.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>

@@ -14,7 +14,7 @@
 namespace hash {
 
 // Holds views: the caller keeps the strings alive while the set is used.
-// `secrets` key the hash: the run's.
+// `secrets`, the run's, key its hash.
 class StringSet {
  public:
   explicit StringSet(const Seed& secrets, std::size_t expected = 0)
