@@ -24,6 +24,7 @@
 #include "cmd/releasediff/run.h"
 #include "fuzz/check.h"
 #include "fuzz/scratch_dir.h"
+#include "internal/hash/hash.h"
 #include "internal/text/quote.h"
 #include "internal/text/utf8.h"
 
@@ -326,8 +327,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (o.narrow) argv.insert(argv.end(), {"b", "zz", "b"});
   outputBuffer out, err;
   std::mt19937_64 rng(data[0]);  // the same input draws the same sample
-  FUZZ_CHECK(runCommand(argv, out, err, rng, systemClock(), nameStyle::raw) ==
-             0);
+  FUZZ_CHECK(runCommand(argv, out, err, rng, data[0], systemClock(),
+                        nameStyle::raw) == 0);
   FUZZ_CHECK(std::count(err.Data.begin(), err.Data.end(), '\n') == 3);
 
   const bool windowed = o.windowed || o.sample > 0;
@@ -345,7 +346,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (!live && !go) continue;
     if (o.narrow && kPackages[k] != "b") continue;
     packageDiff d = compare(t.liveMonth, goPath, kPackages[k], scope).Diff;
-    categorize(d);
+    categorize(d, hash::SeedFrom(0));
     checkRecord(d, kPackages[k], live, go, o);
     diffs.push_back(std::move(d));
   }

@@ -194,9 +194,11 @@ packageDiff finish(const std::string& pkg, bool livePresent, bool goPresent,
 }  // namespace
 
 compareWorkspace makeWorkspace(const std::string& livePath,
-                               const std::string& goPath) {
+                               const std::string& goPath,
+                               const hash::Seed& seed) {
   return {openLookupDirectory(livePath), openLookupDirectory(goPath),
-          std::unique_ptr<packageState, packageStateDeleter>(new packageState)};
+          std::unique_ptr<packageState, packageStateDeleter>(
+              new packageState(seed))};
 }
 
 packageComparison compare(compareWorkspace& ws, const std::string& pkg,
@@ -210,7 +212,7 @@ packageComparison compare(compareWorkspace& ws, const std::string& pkg,
 packageComparison compare(const std::string& livePath,
                           const std::string& goPath, const std::string& pkg,
                           versionScope scope) {
-  compareWorkspace ws = makeWorkspace(livePath, goPath);
+  compareWorkspace ws = makeWorkspace(livePath, goPath, hash::SeedFrom(0));
   return compare(ws, pkg, scope);
 }
 
@@ -218,7 +220,7 @@ packageDiff compareEntries(const std::string& pkg,
                            const std::optional<cacheEntry>& live,
                            const std::optional<cacheEntry>& goCache,
                            versionScope scope) {
-  packageState s;
+  packageState s(hash::SeedFrom(0));
   takeEntries(pkg, live, goCache, s);
   return finish(pkg, live.has_value(), goCache.has_value(), s, scope);
 }

@@ -12,6 +12,7 @@
 #include "cmd/releasediff/cache.h"
 #include "cmd/releasediff/fsys.h"
 #include "cmd/releasediff/records.h"
+#include "internal/hash/hash.h"
 
 // Which versions the one-sided asset lists cover: every version, the newest
 // of each side, or the LIVE window (with the Go versions of the same text).
@@ -35,8 +36,10 @@ struct compareWorkspace {
   std::unique_ptr<packageState, packageStateDeleter> State;
 };
 
+// `seed` keys the hashes of the name and version tables: the run's secrets.
 compareWorkspace makeWorkspace(const std::string& livePath,
-                               const std::string& goPath);
+                               const std::string& goPath,
+                               const hash::Seed& seed);
 
 // The comparison of one package, and whether each side's file was present
 // and why not (the result says only that a side is missing).
@@ -52,12 +55,15 @@ struct packageComparison {
 packageComparison compare(compareWorkspace& ws, const std::string& pkg,
                           versionScope scope);
 
-// The same with a workspace of its own.
+// The same with a workspace of its own, whose hashes have a fixed seed: for
+// tests, whose files are not built against it. The report is the same
+// whatever the seed.
 packageComparison compare(const std::string& livePath,
                           const std::string& goPath, const std::string& pkg,
                           versionScope scope);
 
-// The same comparison on files already loaded (nullopt for an absent file).
+// The same comparison on files already loaded (nullopt for an absent file),
+// also with a fixed seed.
 packageDiff compareEntries(const std::string& pkg,
                            const std::optional<cacheEntry>& live,
                            const std::optional<cacheEntry>& goCache,

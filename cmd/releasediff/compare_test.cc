@@ -8,6 +8,7 @@
 
 #include "cmd/releasediff/json_reader.h"
 #include "cmd/releasediff/testutil.h"
+#include "internal/hash/hash.h"
 
 namespace {
 
@@ -420,7 +421,8 @@ TEST(CompareEntriesTest, ReadingFilesAgreesWithDecodedEntries) {
   };
   for (const versionScope scope :
        {versionScope::all, versionScope::latest, versionScope::windowed}) {
-    compareWorkspace ws = makeWorkspace(dir.sub("live"), dir.sub("go"));
+    compareWorkspace ws =
+        makeWorkspace(dir.sub("live"), dir.sub("go"), hash::SeedFrom(1));
     for (const filePair& p : pairs) {
       const std::string want =
           describe(compareEntries(p.pkg, entry(p.live), entry(p.go), scope));
@@ -455,7 +457,8 @@ TEST(CompareEntriesTest, CompareSaysWhyEachSideIsMissing) {
   testutil::writeFile(dir.sub("go/bad.json"), good);
   testutil::writeFile(dir.sub("live/dir.json/inner"), good);
   testutil::writeFile(dir.sub("live/gone.json"), good);
-  compareWorkspace ws = makeWorkspace(dir.sub("live"), dir.sub("go"));
+  compareWorkspace ws =
+      makeWorkspace(dir.sub("live"), dir.sub("go"), hash::SeedFrom(1));
 
   const packageComparison bad = compare(ws, "bad", versionScope::all);
   EXPECT_TRUE(bad.Diff.LiveMissing);

@@ -16,6 +16,7 @@
 #include "cmd/releasediff/output.h"
 #include "cmd/releasediff/path.h"
 #include "cmd/releasediff/report.h"
+#include "internal/hash/hash.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ std::vector<std::string> narrow(const std::vector<std::string>& all,
 }  // namespace
 
 int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
-               outputBuffer& err, std::mt19937_64& rng, const runClock& clock,
-               nameStyle names) {
+               outputBuffer& err, std::mt19937_64& rng, std::uint64_t hashSeed,
+               const runClock& clock, nameStyle names) {
   const std::string programName = argv.empty() ? "releasediff" : argv[0];
   const std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1),
                                       argv.end());
@@ -97,10 +98,11 @@ int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
   const timePoint compareStart = clock.SteadyNow();
   std::vector<packageDiff> diffs;
   diffs.reserve(allPkgs.size());
-  compareWorkspace workspace = makeWorkspace(livePath, goPath);
+  const hash::Seed seed = hash::SeedFrom(hashSeed);
+  compareWorkspace workspace = makeWorkspace(livePath, goPath, seed);
   for (const std::string& pkg : allPkgs) {
     packageDiff d = compare(workspace, pkg, scope).Diff;
-    categorize(d);
+    categorize(d, seed);
     // The summary reads only each package's name and categories: its
     // lists are let go now rather than held to the end of the run (on
     // denseskew30 they were a third of the peak memory).
