@@ -85,9 +85,11 @@ TEST(FieldDisagreementsTest, SortedByFieldNameThenFileNameAndLeftEmpty) {
 TEST(FieldDisagreementsTest, OneNamesDisagreementsInTheOrderStdSortLeaves) {
   const std::string names[] = {"d.tgz", "b.tgz", "a.tgz", "c.tgz", "e.tgz"};
   std::vector<std::string> values;
+  values.reserve(300);
   for (int i = 0; i < 300; ++i) values.push_back(std::to_string(i));
   fieldDisagreements out;
   std::vector<fieldDiff> expected;
+  expected.reserve(values.size());
   const fieldInfo& libc = infoOf(comparedField::libc);
   for (std::uint32_t i = 0; i < values.size(); ++i) {
     const std::uint32_t id = (i * 7 + i / 13) % std::size(names);

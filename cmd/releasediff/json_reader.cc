@@ -632,8 +632,10 @@ fieldId matchField(std::string_view key) {
     // so an ASCII byte that differs from the field key's when lowered is a
     // character that folds otherwise.
     for (std::size_t i = 1; i < key.size(); ++i) {
-      const auto c = static_cast<unsigned char>(key[i]);
-      if (c >= 0x80) return text::EqualFold(key, fieldKey) ? f : kUnknown;
+      const char c = key[i];
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        return text::EqualFold(key, fieldKey) ? f : kUnknown;
+      }
       if (i >= fieldKey.size() || text::LowerAscii(c) != fieldKey[i]) {
         return kUnknown;
       }
