@@ -14,13 +14,35 @@ using testutil::makeDirs;
 using testutil::TempDir;
 using testutil::writeFile;
 
+// The name of the newest month of `root` as a run opens it; "" for none.
+std::string latestMonth(const std::string& root) {
+  const cacheMonth month = openLatestMonth(root);
+  EXPECT_EQ(month.Status.Failure, fileFailure::kNone) << root;
+  EXPECT_EQ(month.Dir.Fd >= 0, !month.Path.empty()) << root;
+  return month.Path.empty() ? "" : month.Path.substr(root.size() + 1);
+}
+
+std::vector<std::string> discovered(const std::string& live,
+                                    const std::string& go) {
+  const packageNames found = discoverPackages(openMonth(live), openMonth(go));
+  EXPECT_EQ(found.Status.Failure, fileFailure::kNone);
+  return found.Names;
+}
+
+// A read without a clock: a fixture written just before is taken as it is.
+const readOptions kOptions;
+
+cacheLoad loadAt(const std::string& dir, const std::string& pkg) {
+  return loadCache(dir, pkg, kOptions);
+}
+
 TEST(FindLatestMonthTest, GreatestSevenByteDirectoryWithDash) {
   TempDir tmp;
   for (const char* d : {"2025-11", "2026-03", "2026-12", "2026-3", "latest"}) {
     makeDirs(tmp.sub(d));
   }
   writeFile(tmp.sub("2027-01"), "not a directory");
-  EXPECT_EQ(findLatestMonth(tmp.path()), "2026-12");
+  EXPECT_EQ(latestMonth(tmp.path()), "2026-12");
 }
 
 TEST(FindLatestMonthTest, OnlyLengthAndFifthByteMatter) {
@@ -41,7 +63,7 @@ TEST(FindLatestMonthTest, OnlyLengthAndFifthByteMatter) {
   for (const monthCase& c : cases) {
     TempDir tmp;
     for (const std::string& d : c.dirs) makeDirs(tmp.sub(d));
-    EXPECT_EQ(findLatestMonth(tmp.path()), c.want)
+    EXPECT_EQ(latestMonth(tmp.path()), c.want)
         << "first dir: " << (c.dirs.empty() ? "" : c.dirs[0]);
   }
 }
@@ -54,24 +76,24 @@ TEST(FindLatestMonthTest, LinksAreNotMonths) {
       symlink(tmp.sub("elsewhere").c_str(), tmp.sub("root/2027-01").c_str()),
       0);
   ASSERT_EQ(symlink("nowhere", tmp.sub("root/2029-01").c_str()), 0);
-  EXPECT_EQ(findLatestMonth(tmp.sub("root")), "2026-03");
+  EXPECT_EQ(latestMonth(tmp.sub("root")), "2026-03");
   // The root itself may be a link.
   ASSERT_EQ(symlink("root", tmp.sub("rootlink").c_str()), 0);
-  EXPECT_EQ(findLatestMonth(tmp.sub("rootlink")), "2026-03");
+  EXPECT_EQ(latestMonth(tmp.sub("rootlink")), "2026-03");
   // A link alone gives nothing.
   makeDirs(tmp.sub("links"));
   ASSERT_EQ(
       symlink(tmp.sub("elsewhere").c_str(), tmp.sub("links/2027-01").c_str()),
       0);
-  EXPECT_EQ(findLatestMonth(tmp.sub("links")), "");
+  EXPECT_EQ(latestMonth(tmp.sub("links")), "");
 }
 
 TEST(FindLatestMonthTest, UnlistableRootGivesNothing) {
   TempDir tmp;
   writeFile(tmp.sub("file"), "");
-  EXPECT_EQ(findLatestMonth(tmp.sub("missing")), "");
-  EXPECT_EQ(findLatestMonth(tmp.sub("file")), "");
-  EXPECT_EQ(findLatestMonth(""), "");
+  EXPECT_EQ(latestMonth(tmp.sub("missing")), "");
+  EXPECT_EQ(latestMonth(tmp.sub("file")), "");
+  EXPECT_EQ(latestMonth(""), "");
 }
 
 TEST(DiscoverPackagesTest, NamesEndingInJsonOfAnyType) {
@@ -84,13 +106,13 @@ TEST(DiscoverPackagesTest, NamesEndingInJsonOfAnyType) {
   makeDirs(month + "/x.json");
   ASSERT_EQ(symlink("nowhere", (month + "/dangling.json").c_str()), 0);
   const std::vector<std::string> want = {"dangling", "go", "x"};
-  EXPECT_EQ(discoverPackages(month, ""), want);
-  EXPECT_EQ(discoverPackages("", month), want);
+  EXPECT_EQ(discovered(month, ""), want);
+  EXPECT_EQ(discovered("", month), want);
   // A directory named like a cache file is listed, but cannot be loaded.
-  const cacheLoad dir = loadCache(month, "x");
+  const cacheLoad dir = loadAt(month, "x");
   EXPECT_FALSE(dir.Entry.has_value());
-  EXPECT_EQ(dir.ReadFailure, fileFailure::kNotRegularFile);
-  EXPECT_TRUE(loadCache(month, "go").Entry.has_value());
+  EXPECT_EQ(dir.Read.Failure, fileFailure::kNotRegularFile);
+  EXPECT_TRUE(loadAt(month, "go").Entry.has_value());
 }
 
 TEST(DiscoverPackagesTest, UnionSortedWithoutDuplicates) {
@@ -102,9 +124,9 @@ TEST(DiscoverPackagesTest, UnionSortedWithoutDuplicates) {
   }
   const std::vector<std::string> want = {"",   "Zig", "_x",      "bun",
                                          "go", "lf",  "\xC3\xA9"};
-  EXPECT_EQ(discoverPackages(tmp.sub("live"), tmp.sub("go")), want);
-  EXPECT_EQ(discoverPackages(tmp.sub("go"), tmp.sub("live")), want);
-  EXPECT_EQ(discoverPackages(tmp.sub("live"), tmp.sub("live")),
+  EXPECT_EQ(discovered(tmp.sub("live"), tmp.sub("go")), want);
+  EXPECT_EQ(discovered(tmp.sub("go"), tmp.sub("live")), want);
+  EXPECT_EQ(discovered(tmp.sub("live"), tmp.sub("live")),
             (std::vector<std::string>{"", "Zig", "bun", "go", "\xC3\xA9"}));
 }
 
@@ -113,10 +135,10 @@ TEST(DiscoverPackagesTest, EmptyOrUnlistablePathsAddNothing) {
   writeFile(tmp.sub("live/go.json"), "{}");
   writeFile(tmp.sub("plain.json"), "{}");
   const std::vector<std::string> go = {"go"};
-  EXPECT_EQ(discoverPackages("", ""), std::vector<std::string>{});
-  EXPECT_EQ(discoverPackages(tmp.sub("live"), tmp.sub("missing")), go);
-  EXPECT_EQ(discoverPackages(tmp.sub("plain.json"), tmp.sub("live")), go);
-  EXPECT_EQ(discoverPackages(tmp.sub("missing"), tmp.sub("plain.json")),
+  EXPECT_EQ(discovered("", ""), std::vector<std::string>{});
+  EXPECT_EQ(discovered(tmp.sub("live"), tmp.sub("missing")), go);
+  EXPECT_EQ(discovered(tmp.sub("plain.json"), tmp.sub("live")), go);
+  EXPECT_EQ(discovered(tmp.sub("missing"), tmp.sub("plain.json")),
             std::vector<std::string>{});
 }
 
@@ -141,8 +163,8 @@ TEST(LoadCacheTest, PresenceByFileContent) {
   for (const fileCase& c : cases) {
     TempDir tmp;
     writeFile(tmp.sub("2026-03/pkg.json"), c.content);
-    const cacheLoad load = loadCache(tmp.sub("2026-03"), "pkg");
-    EXPECT_EQ(load.ReadFailure, fileFailure::kNone) << c.content;
+    const cacheLoad load = loadAt(tmp.sub("2026-03"), "pkg");
+    EXPECT_EQ(load.Read.Failure, fileFailure::kNone) << c.content;
     EXPECT_EQ(load.DecodeFailure, c.failure) << c.content;
     EXPECT_EQ(load.Entry.has_value(), c.failure == decodeFailure::kNone)
         << c.content;
@@ -164,14 +186,14 @@ TEST(LoadCacheTest, FindsTheFileByJoinedPath) {
        {tmp.sub("2026-03"), tmp.sub("2026-03/"), tmp.sub("./2026-03//"),
         tmp.sub("x/../2026-03")}) {
     for (const char* pkg : {"go", "golink"}) {
-      const auto e = loadCache(dir, pkg).Entry;
+      const auto e = loadAt(dir, pkg).Entry;
       ASSERT_TRUE(e.has_value()) << dir << " " << pkg;
       ASSERT_EQ(e->Releases.size(), 1u);
       EXPECT_EQ(e->Releases[0].Name, "go1.tar.gz");
       EXPECT_EQ(e->Releases[0].OS, "linux");
     }
   }
-  const auto empty = loadCache(tmp.sub("2026-03"), "").Entry;
+  const auto empty = loadAt(tmp.sub("2026-03"), "").Entry;
   ASSERT_TRUE(empty.has_value());
   EXPECT_TRUE(empty->Releases.empty());
 }
@@ -185,9 +207,9 @@ TEST(LoadCacheTest, AbsentWhenThereIsNoFileToRead) {
                                  {tmp.sub("2026-03"), "missing"},
                                  {tmp.sub("2026-03"), "broken"},
                                  {tmp.sub("2026-04"), "go"}}) {
-    const cacheLoad load = loadCache(dir, pkg);
+    const cacheLoad load = loadAt(dir, pkg);
     EXPECT_FALSE(load.Entry.has_value()) << dir << " " << pkg;
-    EXPECT_EQ(load.ReadFailure, fileFailure::kNotFound) << dir << " " << pkg;
+    EXPECT_EQ(load.Read.Failure, fileFailure::kNotFound) << dir << " " << pkg;
     EXPECT_EQ(load.DecodeFailure, decodeFailure::kNone);
   }
 }

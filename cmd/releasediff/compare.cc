@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <tuple>
 
@@ -12,6 +14,7 @@
 #include "cmd/releasediff/equiv.h"
 #include "cmd/releasediff/identity.h"
 #include "cmd/releasediff/noise.h"
+#include "cmd/releasediff/path.h"
 #include "internal/hash/hash.h"
 #include "internal/hash/slot_index.h"
 #include "internal/lexver/lexver.h"
@@ -347,6 +350,12 @@ struct packageState {
   std::vector<comparedValues> liveValues;  // by LIVE asset
   std::vector<fieldDiff> bySortRank[kFieldCount];
   lookahead pending;
+  // The releases taken for the package, across both sides and every
+  // restart: each id and position of its tables stays below it, and the
+  // tables hold them in 32 bits with one value kept for "none".
+  static constexpr std::uint64_t kMaxReleases = 0xFFFFFFFFu;
+  std::uint64_t taken = 0;
+  bool tooMany = false;
 
   // Empties the tables of Go's side. Names and versions that only Go
   // added stay: no asset refers to them, so they take part in nothing.
@@ -358,6 +367,7 @@ struct packageState {
 
   // Empties every table for a package whose LIVE file is `liveBytes` long.
   void reset(versionNormalizer norm, std::size_t liveBytes) {
+    taken = 0;
     versions.reset(norm);
     // An asset takes a few hundred bytes, and most of Go's names are LIVE's.
     names.reset(liveBytes / 256);
@@ -407,6 +417,11 @@ using takeFn = void (*)(const pendingRelease&, packageState&);
 template <takeFn kTake>
 void queue(void* state, const cacheRelease& r) {
   packageState& s = *static_cast<packageState*>(state);
+  if (s.taken == packageState::kMaxReleases) {
+    s.tooMany = true;
+    return;
+  }
+  ++s.taken;
   lookahead& l = s.pending;
   pendingRelease& p = l.ring[l.added % lookahead::kDepth];
   p.release = r;
@@ -566,24 +581,69 @@ packageDiff finish(const std::string& pkg, bool livePresent, bool goPresent,
 
 }  // namespace
 
-compareWorkspace makeWorkspace(const std::string& livePath,
-                               const std::string& goPath) {
-  return {openLookupDirectory(livePath), openLookupDirectory(goPath),
-          std::unique_ptr<packageState, packageStateDeleter>(new packageState)};
+compareWorkspace makeWorkspace(cacheMonth& live, cacheMonth& go,
+                               const readOptions& read) {
+  compareWorkspace ws;
+  ws.LiveDir = std::move(live.Dir);
+  ws.GoDir = std::move(go.Dir);
+  ws.LivePath = live.Path;
+  ws.GoPath = go.Path;
+  ws.Read = read;
+  ws.State.reset(new packageState);
+  return ws;
 }
 
-packageDiff compare(compareWorkspace& ws, const std::string& pkg,
-                    versionScope scope) {
+namespace {
+
+std::string cachePath(const std::string& month, const std::string& pkg) {
+  std::string name = pkg;
+  name += ".json";
+  return joinPath(month, name);
+}
+
+// Reads one side's file into `s` through `sink`; false, with ws.Failure
+// set, when the run must end.
+bool readSide(compareWorkspace& ws, const lookupDirectory& dir,
+              const std::string& month, const std::string& pkg, cacheText& text,
+              const releaseSink& sink, bool& present) {
   packageState& s = *ws.State;
+  const streamResult r = streamCache(dir, pkg, text, sink, ws.Read);
+  present = r.Present && !s.tooMany;
+  if (s.tooMany) {
+    ws.Failure = {runFailureKind::kTooManyReleases, cachePath(month, pkg), 0};
+    return false;
+  }
+  runFailure f = fileRunFailure(r.Read, cachePath(month, pkg));
+  if (f.Kind == runFailureKind::kFileChanged) {
+    ws.Changed.push_back(std::move(f));
+  } else if (f.Kind != runFailureKind::kNone) {
+    ws.Failure = std::move(f);
+    return false;
+  }
+  return true;
+}
+
+packageDiff compareInWorkspace(compareWorkspace& ws, const std::string& pkg,
+                               versionScope scope, const std::string*& file) {
+  packageState& s = *ws.State;
+  s.tooMany = false;
   s.reset(normalizeVersionFunc(pkg), 0);
-  const bool livePresent =
-      streamCache(ws.LiveDir, pkg, s.liveText, liveSink(s));
+  bool livePresent = false;
+  file = &ws.LivePath;
+  if (!readSide(ws, ws.LiveDir, ws.LivePath, pkg, s.liveText, liveSink(s),
+                livePresent)) {
+    return {};
+  }
   if (livePresent) {
     flush(s, takeLive);
   } else {
     restartLive(&s);
   }
-  const bool goPresent = streamCache(ws.GoDir, pkg, s.goText, goSink(s));
+  bool goPresent = false;
+  file = &ws.GoPath;
+  if (!readSide(ws, ws.GoDir, ws.GoPath, pkg, s.goText, goSink(s), goPresent)) {
+    return {};
+  }
   if (goPresent) {
     flush(s, takeGo);
   } else {
@@ -592,9 +652,29 @@ packageDiff compare(compareWorkspace& ws, const std::string& pkg,
   return finish(pkg, livePresent, goPresent, s, scope);
 }
 
+}  // namespace
+
+packageDiff compare(compareWorkspace& ws, const std::string& pkg,
+                    versionScope scope) {
+  ws.Failure = {};
+  ws.Changed.clear();
+  const std::string* file = &ws.LivePath;
+  try {
+    return compareInWorkspace(ws, pkg, scope, file);
+  } catch (const std::bad_alloc&) {
+    // The tables of a file grow as its releases are taken; the one being
+    // read, or compared last, is the one named.
+    ws.Failure = {runFailureKind::kOutOfMemoryReading, cachePath(*file, pkg),
+                  ENOMEM};
+    return {};
+  }
+}
+
 packageDiff compare(const std::string& livePath, const std::string& goPath,
                     const std::string& pkg, versionScope scope) {
-  compareWorkspace ws = makeWorkspace(livePath, goPath);
+  cacheMonth live = openMonth(livePath);
+  cacheMonth go = openMonth(goPath);
+  compareWorkspace ws = makeWorkspace(live, go, systemReadOptions());
   return compare(ws, pkg, scope);
 }
 

@@ -10,8 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "cmd/releasediff/cache.h"
 #include "cmd/releasediff/fsys.h"
 #include "cmd/releasediff/records.h"
+#include "cmd/releasediff/run_failure.h"
 
 // Which versions the one-sided asset lists cover: every version, the newest
 // of each side, or the LIVE window (with the Go versions of the same text).
@@ -32,15 +34,25 @@ struct packageStateDeleter {
 struct compareWorkspace {
   lookupDirectory LiveDir;
   lookupDirectory GoDir;
+  std::string LivePath, GoPath;  // for the failures' log lines
+  readOptions Read;
   std::unique_ptr<packageState, packageStateDeleter> State;
+  // What ended the last package's comparison, if anything, and its files
+  // that kept changing while read (which count as absent).
+  runFailure Failure;
+  std::vector<runFailure> Changed;
 };
 
-compareWorkspace makeWorkspace(const std::string& livePath,
-                               const std::string& goPath);
+// The workspace of the two month directories, taken over from `live` and
+// `go`, whose files are read with `read`.
+compareWorkspace makeWorkspace(cacheMonth& live, cacheMonth& go,
+                               const readOptions& read);
 
 // Loads `pkg` from both month directories of `ws` and compares the two
 // files. Packages are compared one after another, each with the whole
-// workspace.
+// workspace. A failure that ends the run is left in ws.Failure, and the
+// result is then of no use; running out of memory is such a failure, not
+// an exception.
 packageDiff compare(compareWorkspace& ws, const std::string& pkg,
                     versionScope scope);
 

@@ -420,7 +420,9 @@ TEST(CompareEntriesTest, ReadingFilesAgreesWithDecodedEntries) {
   };
   for (const versionScope scope :
        {versionScope::all, versionScope::latest, versionScope::windowed}) {
-    compareWorkspace ws = makeWorkspace(dir.sub("live"), dir.sub("go"));
+    cacheMonth live = openMonth(dir.sub("live"));
+    cacheMonth go = openMonth(dir.sub("go"));
+    compareWorkspace ws = makeWorkspace(live, go, readOptions{});
     for (const filePair& p : pairs) {
       const std::string want =
           describe(compareEntries(p.pkg, entry(p.live), entry(p.go), scope));

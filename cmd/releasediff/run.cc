@@ -1,8 +1,10 @@
 #include "cmd/releasediff/run.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -16,6 +18,7 @@
 #include "cmd/releasediff/output.h"
 #include "cmd/releasediff/path.h"
 #include "cmd/releasediff/report.h"
+#include "cmd/releasediff/run_failure.h"
 
 namespace {
 
@@ -45,9 +48,13 @@ std::vector<std::string> narrow(const std::vector<std::string>& all,
   return filtered;
 }
 
-}  // namespace
+// Logs `f`, which ends the run, and gives the exit status.
+int fail(outputBuffer& err, const runFailure& f) {
+  logLine(err, runFailureMessage(f));
+  return 1;
+}
 
-int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
+int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
                outputBuffer& err, std::mt19937_64& rng, nameStyle names) {
   const std::string programName = argv.empty() ? "releasediff" : argv[0];
   const std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1),
@@ -70,18 +77,26 @@ int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
   using clock = std::chrono::steady_clock;
   const clock::time_point runStart = clock::now();
 
-  const std::string liveMonth = findLatestMonth(opts.liveDir);
-  const std::string goMonth = findLatestMonth(opts.goDir);
-  if (liveMonth.empty()) {
+  cacheMonth live = openLatestMonth(opts.liveDir);
+  if (live.Status.Failure != fileFailure::kNone) {
+    return fail(err, directoryRunFailure(live.Status, live.FailedPath));
+  }
+  if (live.Path.empty()) {
     logLine(err, concat({"no month directories found in ", opts.liveDir}));
     return 1;
   }
-  const std::string livePath = joinPath(opts.liveDir, liveMonth);
-  const std::string goPath =
-      goMonth.empty() ? std::string() : joinPath(opts.goDir, goMonth);
+  cacheMonth go = openLatestMonth(opts.goDir);
+  if (go.Status.Failure != fileFailure::kNone) {
+    return fail(err, directoryRunFailure(go.Status, go.FailedPath));
+  }
 
   const clock::time_point discoveryStart = clock::now();
-  std::vector<std::string> allPkgs = discoverPackages(livePath, goPath);
+  packageNames discovered = discoverPackages(live, go);
+  if (discovered.Status.Failure != fileFailure::kNone) {
+    return fail(err,
+                directoryRunFailure(discovered.Status, discovered.FailedPath));
+  }
+  std::vector<std::string> allPkgs = std::move(discovered.Names);
   if (!opts.filterPkgs.empty()) allPkgs = narrow(allPkgs, opts.filterPkgs);
   logLine(err, concat({"discovered ", std::to_string(allPkgs.size()),
                        " packages in ", formatElapsed(since(discoveryStart))}));
@@ -93,9 +108,17 @@ int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
   const clock::time_point compareStart = clock::now();
   std::vector<packageDiff> diffs;
   diffs.reserve(allPkgs.size());
-  compareWorkspace workspace = makeWorkspace(livePath, goPath);
+  compareWorkspace workspace = makeWorkspace(live, go, systemReadOptions());
+  // Files that kept changing count as absent; the report is still written,
+  // but the run is not a clean one.
+  bool clean = true;
   for (const std::string& pkg : allPkgs) {
     packageDiff d = compare(workspace, pkg, scope);
+    if (endsRun(workspace.Failure)) return fail(err, workspace.Failure);
+    for (const runFailure& changed : workspace.Changed) {
+      logLine(err, runFailureMessage(changed));
+      clean = false;
+    }
     categorize(d);
     diffs.push_back(std::move(d));
   }
@@ -111,6 +134,20 @@ int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
     logLine(err, concat({"error writing report: ", std::strerror(out.Error)}));
     return 1;
   }
+  if (!clean) return 1;
   logLine(err, concat({"total: ", formatElapsed(since(runStart))}));
   return 0;
+}
+
+}  // namespace
+
+int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
+               outputBuffer& err, std::mt19937_64& rng, nameStyle names) {
+  try {
+    return runChecked(argv, out, err, rng, names);
+  } catch (const std::bad_alloc&) {
+    // Whatever was to be written is incomplete: nothing more is.
+    out.Data.clear();
+    return fail(err, {runFailureKind::kOutOfMemory, {}, ENOMEM});
+  }
 }
