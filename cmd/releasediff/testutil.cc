@@ -191,6 +191,17 @@ runResult runReleasediff(const std::vector<std::string>& args,
   return run(RELEASEDIFF_BINARY, argv, cwd);
 }
 
+runResult runReleasediffLimited(const std::vector<std::string>& limits,
+                                const std::vector<std::string>& args,
+                                const std::string& cwd) {
+  std::string script;
+  for (const std::string& l : limits) script += "ulimit " + l + " && ";
+  script += "exec \"$0\" \"$@\"";
+  std::vector<std::string> argv{"sh", "-c", script, RELEASEDIFF_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run("/bin/sh", argv, cwd);
+}
+
 runResult runReleasediffTo(stdoutTarget target,
                            const std::vector<std::string>& args,
                            const std::string& cwd) {
