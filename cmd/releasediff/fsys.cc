@@ -210,13 +210,16 @@ dirListing listDirectory(const lookupDirectory& dir) {
 namespace {
 
 // Attempts at reading a file that changes or stays busy, the pause between
-// two, and how recent a file time is too recent: file times are stamped by
-// a coarse clock (a tick of a few milliseconds), so a write within the
-// tick of the write before it leaves them as they were, and only a file
-// whose times are older than that can be known to be still.
+// two, and how recent a file time is too recent. File times are stamped
+// by a coarse clock (a tick of a few milliseconds) when a write begins, so
+// a write within the tick of the one before leaves them as they were, and
+// a writer held up part way through a write leaves a torn file whose times
+// stay as they were. Only a file whose times are older than a writer is
+// likely to be held up is taken as still. A file that is too recent is
+// read again once its times are old enough.
 constexpr int kAttempts = 4;
 constexpr int kPauseMs = 20;
-constexpr long kRecentNs = 20'000'000;
+constexpr long long kRecentNs = 200'000'000;
 
 // The data is read in chunks that double from a first one, so the memory
 // follows the bytes that arrive, not the size a sparse file claims; a
@@ -235,13 +238,15 @@ bool sameLook(const struct stat& a, const struct stat& b) {
          sameTime(a.st_ctim, b.st_ctim);
 }
 
-// Whether `t` lies within kRecentNs of `now`, on either side. A time far
-// in the future is no sign of a write now: a write would set it to now.
-bool isRecent(const timespec& t, const timespec& now) {
+// How many milliseconds from `now` on `t` stops being recent: within
+// kRecentNs of `now` on either side (0 when it is not). A time far in the
+// future is no sign of a write now: a write would set it to now.
+int msUntilSettled(const timespec& t, const timespec& now) {
   const long long ns =
       (static_cast<long long>(now.tv_sec) - t.tv_sec) * 1'000'000'000LL +
       (now.tv_nsec - t.tv_nsec);
-  return ns < kRecentNs && ns > -kRecentNs;
+  if (ns >= kRecentNs || ns <= -kRecentNs) return 0;
+  return static_cast<int>((kRecentNs - ns) / 1'000'000) + 1;
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -272,6 +277,7 @@ enum class attemptEnd { kSettled, kAgain };
 struct attempt {
   attemptEnd End = attemptEnd::kSettled;
   fileStatus Status;
+  int PauseMs = kPauseMs;  // before the next attempt
 };
 
 attempt settled(fileFailure f, int err = 0) {
@@ -280,6 +286,8 @@ attempt settled(fileFailure f, int err = 0) {
 
 constexpr attempt kAgain{attemptEnd::kAgain, {}};
 
+attempt againIn(int ms) { return {attemptEnd::kAgain, {}, ms}; }
+
 // Opens the regular file held by the descriptor `pathFd`, which `looked`
 // describes, for reading. Through /proc the very file of the descriptor is
 // opened, whatever the entry holds by now. Where /proc cannot be had the
@@ -287,9 +295,8 @@ constexpr attempt kAgain{attemptEnd::kAgain, {}};
 // the look could then be opened (with O_NONBLOCK, so no open waits), and
 // the look on the opened descriptor at least keeps it from being read.
 // Sets `fd`, or returns why it cannot.
-attempt openForReading(const lookupDirectory* dir, int dirFd,
-                       const char* name, int pathFd, const struct stat& looked,
-                       int& fd) {
+attempt openForReading(const lookupDirectory* dir, int dirFd, const char* name,
+                       int pathFd, const struct stat& looked, int& fd) {
   constexpr int kReadFlags = O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
   char own[32];
   if (dir != nullptr && dir->OwnFds >= 0 &&
@@ -389,8 +396,7 @@ attempt readOnce(const lookupDirectory* dir, int dirFd, const char* name,
     if (!S_ISREG(before.st_mode)) return settled(fileFailure::kNotRegularFile);
     hook(o, readStage::kLooked, fd);
     const int pathFd = fd;
-    const attempt opened =
-        openForReading(dir, dirFd, name, pathFd, before, fd);
+    const attempt opened = openForReading(dir, dirFd, name, pathFd, before, fd);
     if (fd < 0) return opened;
   }
   const fdCloser closer{fd};
@@ -412,9 +418,10 @@ attempt readOnce(const lookupDirectory* dir, int dirFd, const char* name,
   if (!sameLook(before, after)) return kAgain;
   if (o.Now != nullptr) {
     const timespec now = o.Now();
-    if (isRecent(after.st_mtim, now) || isRecent(after.st_ctim, now)) {
-      return kAgain;
-    }
+    const int wait = std::max(msUntilSettled(after.st_mtim, now),
+                              msUntilSettled(after.st_ctim, now));
+    // The clock asked may lag the times by a tick: never less than a pause.
+    if (wait > 0) return againIn(std::max(wait, kPauseMs));
   }
   return {};
 }
@@ -425,12 +432,12 @@ fileStatus readAt(const lookupDirectory* dir, const char* name,
                   memory::PaddedBuffer& data, const readOptions& o) {
   const int dirFd = dir != nullptr ? dir->Fd : AT_FDCWD;
   for (int i = 0; i < kAttempts; ++i) {
-    if (i > 0 && o.Pause != nullptr) o.Pause(kPauseMs);
     const attempt a = readOnce(dir, dirFd, name, data, o);
     if (a.End == attemptEnd::kSettled) {
       if (a.Status.Failure != fileFailure::kNone) data.Clear();
       return a.Status;
     }
+    if (i + 1 < kAttempts && o.Pause != nullptr) o.Pause(a.PauseMs);
   }
   data.Clear();
   return {fileFailure::kChanging, 0};
