@@ -126,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   argv.insert(argv.end(), args.begin(), args.end());
   outputBuffer out, err;
   std::mt19937_64 rng;
-  const int status = runCommand(argv, out, err, rng, nameStyle::raw);
+  const int status =
+      runCommand(argv, out, err, rng, systemClock(), nameStyle::raw);
   FUZZ_CHECK(status == 0 || status == 1 || status == 2);
   switch (parsed.Outcome) {
     case parseOutcome::ok:

@@ -18,6 +18,7 @@
 #include "cmd/releasediff/categorize.h"
 #include "cmd/releasediff/compare.h"
 #include "cmd/releasediff/json_reader.h"
+#include "cmd/releasediff/logline.h"
 #include "cmd/releasediff/output.h"
 #include "cmd/releasediff/records.h"
 #include "cmd/releasediff/run.h"
@@ -325,7 +326,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (o.narrow) argv.insert(argv.end(), {"b", "zz", "b"});
   outputBuffer out, err;
   std::mt19937_64 rng(data[0]);  // the same input draws the same sample
-  FUZZ_CHECK(runCommand(argv, out, err, rng, nameStyle::raw) == 0);
+  // Files just written are read as they are found, without waiting.
+  runClock clock = systemClock();
+  clock.FileTimeNow = nullptr;
+  clock.Pause = nullptr;
+  FUZZ_CHECK(runCommand(argv, out, err, rng, clock, nameStyle::raw) == 0);
   FUZZ_CHECK(std::count(err.Data.begin(), err.Data.end(), '\n') == 3);
 
   const bool windowed = o.windowed || o.sample > 0;
@@ -342,7 +347,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         o.noGoMonth ? std::nullopt : pieces[2 * k + 1];
     if (!live && !go) continue;
     if (o.narrow && kPackages[k] != "b") continue;
-    packageDiff d = compare(t.liveMonth, goPath, kPackages[k], scope);
+    packageDiff d = compare(t.liveMonth, goPath, kPackages[k], scope).Diff;
     categorize(d);
     checkRecord(d, kPackages[k], live, go, o);
     diffs.push_back(std::move(d));

@@ -1,7 +1,6 @@
 #include "cmd/releasediff/cache.h"
 
 #include <algorithm>
-#include <new>
 #include <string_view>
 
 #include "cmd/releasediff/path.h"
@@ -12,15 +11,6 @@ constexpr std::string_view kCacheSuffix = ".json";
 
 bool isMonthName(std::string_view name) {
   return name.size() == 7 && name[4] == '-';
-}
-
-// A cache file is an object or null, and never holds a NUL byte: bytes
-// that show otherwise end its read.
-readOptions withCacheContent(const readOptions& options) {
-  readOptions o = options;
-  o.FirstBytes = "{n";
-  o.NoNul = true;
-  return o;
 }
 
 }  // namespace
@@ -95,39 +85,25 @@ packageNames discoverPackages(const cacheMonth& live, const cacheMonth& go) {
   return found;
 }
 
-cacheLoad loadCache(const std::string& dir, const std::string& pkg,
-                    const readOptions& options) {
-  cacheLoad load;
-  if (dir.empty()) {
-    load.Read = {fileFailure::kNotFound, 0};
-    return load;
-  }
-  std::string name = pkg;
-  name += kCacheSuffix;
-  fileRead file =
-      readRegularFile(joinPath(dir, name), withCacheContent(options));
-  if (file.Status.Failure != fileFailure::kNone) {
-    load.Read = file.Status;
-    return load;
-  }
-  decodeResult decoded = decodeCacheFile(std::move(file.Bytes));
-  load.Entry = std::move(decoded.Entry);
-  load.DecodeFailure = decoded.Failure;
-  load.DecodeOffset = decoded.Offset;
-  return load;
+readOptions withCacheContent(readOptions options) {
+  options.FirstBytes = "{n";
+  options.NoNul = true;
+  return options;
 }
 
-streamResult streamCache(const lookupDirectory& dir, const std::string& pkg,
-                         cacheText& text, const releaseSink& sink,
-                         const readOptions& options) {
-  streamResult result;
-  text.Grown.clear();
+fileOutcome streamCache(const lookupDirectory& dir, const std::string& pkg,
+                        cacheText& text, releaseSink& sink,
+                        const readOptions& options) {
+  text.Decoded.clear();
   std::string name = pkg;
   name += kCacheSuffix;
-  result.Read =
-      readRegularFileAt(dir, name, text.Bytes, withCacheContent(options));
-  if (result.Read.Failure != fileFailure::kNone) return result;
-  result.Present = decodeReleases(text.Bytes, text.Grown, sink).Failure ==
-                   decodeFailure::kNone;
-  return result;
+  fileOutcome outcome;
+  const fileStatus read = readRegularFileAt(dir, name, text.Bytes, options);
+  outcome.Read = read.Failure;
+  outcome.Error = read.Error;
+  if (outcome.Read != fileFailure::kNone) return outcome;
+  const decodeStatus status = decodeReleases(text.Bytes, text.Decoded, sink);
+  outcome.Decode = status.Failure;
+  outcome.Offset = status.Offset;
+  return outcome;
 }

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <forward_list>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,41 +50,46 @@ struct packageNames {
 // or a month that cannot be listed for a reason of its own, adds nothing.
 packageNames discoverPackages(const cacheMonth& live, const cacheMonth& go);
 
-// One package's cache file from one side, or why it is absent: it could not
-// be read (an empty month path, the side without a cache, counts as not
-// found), or its bytes break the reading rules.
-struct cacheLoad {
-  std::optional<cacheEntry> Entry;
-  fileStatus Read;
-  decodeFailure DecodeFailure = decodeFailure::kNone;
-  std::size_t DecodeOffset = 0;  // where decoding stopped
-};
+// Whether one package's cache file from one side is present, and if not,
+// why: it could not be read (an empty month path, the side without a cache,
+// counts as not found), or its bytes break the reading rules. The run shows
+// no reason for the file's own conditions; the others end the run or keep
+// it from being a clean one (run_failure.h). The reasons are also for
+// tests, fuzzers and whoever debugs.
+struct fileOutcome {
+  fileFailure Read = fileFailure::kNone;
+  int Error = 0;  // the system's error number of a failure of the process
+  decodeFailure Decode = decodeFailure::kNone;
+  std::size_t Offset = 0;  // where decoding stopped, when Decode says why
+  // More releases than the comparison's 32-bit ids and positions can
+  // count; those past the bound were not taken.
+  bool TooManyReleases = false;
 
-// The decoded cache file `dir`/`pkg`.json, read with `options` and the
-// content rule of cache files.
-cacheLoad loadCache(const std::string& dir, const std::string& pkg,
-                    const readOptions& options);
+  bool present() const {
+    return Read == fileFailure::kNone && Decode == decodeFailure::kNone &&
+           !TooManyReleases;
+  }
+};
 
 // The text of one cache file while its releases are in use: the bytes,
-// decoded in place, and the strings that grew when decoded.
+// decoded in place, and the strings that grew when decoded. The releases
+// handed out view both, so they last until the next read into the text.
 struct cacheText {
   memory::PaddedBuffer Bytes;
-  std::forward_list<std::string> Grown;
+  std::forward_list<std::string> Decoded;
 };
 
-// Whether one file's releases were handed out whole, and why not: how the
-// read ended (kNone also when the bytes break the reading rules).
-struct streamResult {
-  bool Present = false;
-  fileStatus Read;
-};
+// `options` with the content rule of cache files added: a cache file is an
+// object or null and never holds a NUL byte, so bytes that show otherwise
+// end its read.
+readOptions withCacheContent(readOptions options);
 
 // Reads `pkg`.json of the month directory `dir` into `text` with `options`
-// and the content rule of cache files, and hands its releases to `sink`,
-// as loadCache would decode them (`pkg` is a discovered name, so it holds
-// no "/"). When the file is absent the releases handed out are void.
-streamResult streamCache(const lookupDirectory& dir, const std::string& pkg,
-                         cacheText& text, const releaseSink& sink,
-                         const readOptions& options);
+// (withCacheContent's, for a run) and hands its releases to `sink` (`pkg`
+// is a discovered name, so it holds no "/"). When the file is not present,
+// the releases handed out are void.
+fileOutcome streamCache(const lookupDirectory& dir, const std::string& pkg,
+                        cacheText& text, releaseSink& sink,
+                        const readOptions& options);
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_CACHE_H_

@@ -14,6 +14,23 @@ using testutil::makeDirs;
 using testutil::TempDir;
 using testutil::writeFile;
 
+// Keeps what streamCache hands out, as the comparison would take it.
+class keepSink final : public releaseSink {
+ public:
+  std::vector<cacheRelease> releases;
+  void restart() override { releases.clear(); }
+  void take(const cacheRelease& r) override { releases.push_back(r); }
+};
+
+// `pkg` of the month directory `dir`, read the way a run reads it, but
+// without a clock: a fixture written just before is taken as it is. The
+// releases in `sink` view `text`.
+fileOutcome stream(const std::string& dir, const std::string& pkg,
+                   cacheText& text, keepSink& sink) {
+  return streamCache(openLookupDirectory(dir), pkg, text, sink,
+                     withCacheContent({}));
+}
+
 // The name of the newest month of `root` as a run opens it; "" for none.
 std::string latestMonth(const std::string& root) {
   const cacheMonth month = openLatestMonth(root);
@@ -27,13 +44,6 @@ std::vector<std::string> discovered(const std::string& live,
   const packageNames found = discoverPackages(openMonth(live), openMonth(go));
   EXPECT_EQ(found.Status.Failure, fileFailure::kNone);
   return found.Names;
-}
-
-// A read without a clock: a fixture written just before is taken as it is.
-const readOptions kOptions;
-
-cacheLoad loadAt(const std::string& dir, const std::string& pkg) {
-  return loadCache(dir, pkg, kOptions);
 }
 
 TEST(FindLatestMonthTest, GreatestSevenByteDirectoryWithDash) {
@@ -109,10 +119,12 @@ TEST(DiscoverPackagesTest, NamesEndingInJsonOfAnyType) {
   EXPECT_EQ(discovered(month, ""), want);
   EXPECT_EQ(discovered("", month), want);
   // A directory named like a cache file is listed, but cannot be loaded.
-  const cacheLoad dir = loadAt(month, "x");
-  EXPECT_FALSE(dir.Entry.has_value());
-  EXPECT_EQ(dir.Read.Failure, fileFailure::kNotRegularFile);
-  EXPECT_TRUE(loadAt(month, "go").Entry.has_value());
+  cacheText text;
+  keepSink sink;
+  const fileOutcome dir = stream(month, "x", text, sink);
+  EXPECT_FALSE(dir.present());
+  EXPECT_EQ(dir.Read, fileFailure::kNotRegularFile);
+  EXPECT_TRUE(stream(month, "go", text, sink).present());
 }
 
 TEST(DiscoverPackagesTest, UnionSortedWithoutDuplicates) {
@@ -142,7 +154,7 @@ TEST(DiscoverPackagesTest, EmptyOrUnlistablePathsAddNothing) {
             std::vector<std::string>{});
 }
 
-TEST(LoadCacheTest, PresenceByFileContent) {
+TEST(StreamCacheTest, PresenceByFileContent) {
   struct fileCase {
     std::string content;
     decodeFailure failure = decodeFailure::kNone;
@@ -163,42 +175,60 @@ TEST(LoadCacheTest, PresenceByFileContent) {
   for (const fileCase& c : cases) {
     TempDir tmp;
     writeFile(tmp.sub("2026-03/pkg.json"), c.content);
-    const cacheLoad load = loadAt(tmp.sub("2026-03"), "pkg");
-    EXPECT_EQ(load.Read.Failure, fileFailure::kNone) << c.content;
-    EXPECT_EQ(load.DecodeFailure, c.failure) << c.content;
-    EXPECT_EQ(load.Entry.has_value(), c.failure == decodeFailure::kNone)
-        << c.content;
-    if (load.Entry) {
-      EXPECT_EQ(load.Entry->Releases.size(), c.releasesOrOffset) << c.content;
+    cacheText text;
+    keepSink sink;
+    const fileOutcome got = stream(tmp.sub("2026-03"), "pkg", text, sink);
+    EXPECT_EQ(got.Read, fileFailure::kNone) << c.content;
+    EXPECT_EQ(got.Decode, c.failure) << c.content;
+    EXPECT_EQ(got.present(), c.failure == decodeFailure::kNone) << c.content;
+    if (got.present()) {
+      EXPECT_EQ(sink.releases.size(), c.releasesOrOffset) << c.content;
     } else {
-      EXPECT_EQ(load.DecodeOffset, c.releasesOrOffset) << c.content;
+      EXPECT_EQ(got.Offset, c.releasesOrOffset) << c.content;
     }
   }
 }
 
-TEST(LoadCacheTest, FindsTheFileByJoinedPath) {
+TEST(StreamCacheTest, FindsTheFileInTheMonthDirectory) {
   TempDir tmp;
   writeFile(tmp.sub("2026-03/go.json"),
             "{\"releases\":[{\"name\":\"go1.tar.gz\",\"os\":\"linux\"}]}");
   writeFile(tmp.sub("2026-03/.json"), "null");
+  makeDirs(tmp.sub("x"));
   ASSERT_EQ(symlink("go.json", tmp.sub("2026-03/golink.json").c_str()), 0);
+  cacheText text;
+  keepSink sink;
   for (const std::string& dir :
        {tmp.sub("2026-03"), tmp.sub("2026-03/"), tmp.sub("./2026-03//"),
         tmp.sub("x/../2026-03")}) {
     for (const char* pkg : {"go", "golink"}) {
-      const auto e = loadAt(dir, pkg).Entry;
-      ASSERT_TRUE(e.has_value()) << dir << " " << pkg;
-      ASSERT_EQ(e->Releases.size(), 1u);
-      EXPECT_EQ(e->Releases[0].Name, "go1.tar.gz");
-      EXPECT_EQ(e->Releases[0].OS, "linux");
+      ASSERT_TRUE(stream(dir, pkg, text, sink).present()) << dir << " " << pkg;
+      ASSERT_EQ(sink.releases.size(), 1u);
+      EXPECT_EQ(sink.releases[0].Name, "go1.tar.gz");
+      EXPECT_EQ(sink.releases[0].OS, "linux");
     }
   }
-  const auto empty = loadAt(tmp.sub("2026-03"), "").Entry;
-  ASSERT_TRUE(empty.has_value());
-  EXPECT_TRUE(empty->Releases.empty());
+  keepSink fresh;
+  ASSERT_TRUE(stream(tmp.sub("2026-03"), "", text, fresh).present());
+  EXPECT_TRUE(fresh.releases.empty());
 }
 
-TEST(LoadCacheTest, AbsentWhenThereIsNoFileToRead) {
+// A name that grew when decoded (each bad byte becomes U+FFFD) stays
+// readable while its text is kept, whatever is read into another text.
+TEST(StreamCacheTest, ReleasesViewTheirOwnText) {
+  TempDir tmp;
+  writeFile(tmp.sub("m/a.json"), "{\"releases\":[{\"name\":\"a\xFF\xFF-a\"}]}");
+  writeFile(tmp.sub("m/b.json"), "{\"releases\":[{\"name\":\"b\"}]}");
+  cacheText textA, textB;
+  keepSink sinkA, sinkB;
+  ASSERT_TRUE(stream(tmp.sub("m"), "a", textA, sinkA).present());
+  ASSERT_TRUE(stream(tmp.sub("m"), "b", textB, sinkB).present());
+  ASSERT_EQ(sinkA.releases.size(), 1u);
+  EXPECT_EQ(sinkA.releases[0].Name, "a\xEF\xBF\xBD\xEF\xBF\xBD-a");
+  EXPECT_EQ(sinkB.releases[0].Name, "b");
+}
+
+TEST(StreamCacheTest, AbsentWhenThereIsNoFileToRead) {
   TempDir tmp;
   writeFile(tmp.sub("2026-03/go.json"), "{}");
   ASSERT_EQ(symlink("nowhere.json", tmp.sub("2026-03/broken.json").c_str()), 0);
@@ -207,10 +237,12 @@ TEST(LoadCacheTest, AbsentWhenThereIsNoFileToRead) {
                                  {tmp.sub("2026-03"), "missing"},
                                  {tmp.sub("2026-03"), "broken"},
                                  {tmp.sub("2026-04"), "go"}}) {
-    const cacheLoad load = loadAt(dir, pkg);
-    EXPECT_FALSE(load.Entry.has_value()) << dir << " " << pkg;
-    EXPECT_EQ(load.Read.Failure, fileFailure::kNotFound) << dir << " " << pkg;
-    EXPECT_EQ(load.DecodeFailure, decodeFailure::kNone);
+    cacheText text;
+    keepSink sink;
+    const fileOutcome got = stream(dir, pkg, text, sink);
+    EXPECT_FALSE(got.present()) << dir << " " << pkg;
+    EXPECT_EQ(got.Read, fileFailure::kNotFound) << dir << " " << pkg;
+    EXPECT_EQ(got.Decode, decodeFailure::kNone);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "internal/hash/string_set.h"
+#include "internal/text/literal_match.h"
 
 namespace {
 
@@ -14,25 +15,9 @@ struct fieldCount {
   std::int64_t oneEmpty = 0;
 };
 
-// "base(n)", or "prefixbase(n)" for the per-field labels.
-std::string counted(std::string_view base, std::int64_t n,
-                    std::string_view prefix = {}) {
-  std::string label(prefix);
-  label.append(base);
-  label.push_back('(');
-  label.append(std::to_string(n));
-  label.push_back(')');
-  return label;
-}
-
-bool endsWith(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() &&
-         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 // A source archive as release pages name it: v1.2.3.tar.gz, refs/tags/x.zip.
 bool looksLikeSourceArchive(std::string_view name) {
-  return (endsWith(name, ".tar.gz") || endsWith(name, ".zip")) &&
+  return text::EndsWithAny(name, ".tar.gz", ".zip") &&
          (name.starts_with("v") || name.starts_with("refs/"));
 }
 
@@ -53,6 +38,22 @@ hash::StringSet setOf(const std::vector<std::string>& items) {
 
 }  // namespace
 
+bool hasDifferences(const packageDiff& d) {
+  return !d.OnlyInLive.empty() || !d.OnlyInGo.empty() || !d.FieldDiffs.empty();
+}
+
+std::string countedLabel(std::string_view base, std::int64_t n) {
+  std::string label(base);
+  label.push_back('(');
+  label.append(std::to_string(n));
+  label.push_back(')');
+  return label;
+}
+
+std::string_view labelBase(std::string_view label) {
+  return label.substr(0, label.find('('));
+}
+
 void categorize(packageDiff& d) {
   std::vector<std::string>& labels = d.Categories;
   if (d.GoMissing) {
@@ -63,7 +64,7 @@ void categorize(packageDiff& d) {
     labels.push_back("live-missing");
     return;
   }
-  if (d.OnlyInLive.empty() && d.OnlyInGo.empty() && d.FieldDiffs.empty()) {
+  if (!hasDifferences(d)) {
     labels.push_back("match");
     return;
   }
@@ -78,10 +79,10 @@ void categorize(packageDiff& d) {
   const std::int64_t liveExtraVersions =
       countMissingFrom(d.VersionsLive, goVersionSet);
   if (goExtraVersions > 0) {
-    labels.push_back(counted("go-extra-versions", goExtraVersions));
+    labels.push_back(countedLabel("go-extra-versions", goExtraVersions));
   }
   if (liveExtraVersions > 0) {
-    labels.push_back(counted("live-extra-versions", liveExtraVersions));
+    labels.push_back(countedLabel("live-extra-versions", liveExtraVersions));
   }
 
   std::int64_t srcOnlyInGo = 0;
@@ -89,15 +90,15 @@ void categorize(packageDiff& d) {
     if (looksLikeSourceArchive(name)) ++srcOnlyInGo;
   }
   if (srcOnlyInGo > 0) {
-    labels.push_back(counted("go-has-source-tarballs", srcOnlyInGo));
+    labels.push_back(countedLabel("go-has-source-tarballs", srcOnlyInGo));
   }
   if (!d.OnlyInLive.empty()) {
-    labels.push_back(counted("live-extra-assets",
-                             static_cast<std::int64_t>(d.OnlyInLive.size())));
+    labels.push_back(countedLabel(
+        "live-extra-assets", static_cast<std::int64_t>(d.OnlyInLive.size())));
   }
   if (!d.OnlyInGo.empty()) {
-    labels.push_back(counted("go-extra-assets",
-                             static_cast<std::int64_t>(d.OnlyInGo.size())));
+    labels.push_back(countedLabel(
+        "go-extra-assets", static_cast<std::int64_t>(d.OnlyInGo.size())));
   }
 
   fieldCount counts[kFieldCount];
@@ -111,7 +112,13 @@ void categorize(packageDiff& d) {
   }
   for (const fieldInfo& f : kComparedFields) {
     const fieldCount& c = counts[fieldIndex(f.Field)];
-    if (c.bothSet > 0) labels.push_back(counted(f.Name, c.bothSet, "diff-"));
-    if (c.oneEmpty > 0) labels.push_back(counted(f.Name, c.oneEmpty, "fill-"));
+    if (c.bothSet > 0) {
+      labels.push_back(
+          countedLabel(std::string("diff-").append(f.Name), c.bothSet));
+    }
+    if (c.oneEmpty > 0) {
+      labels.push_back(
+          countedLabel(std::string("fill-").append(f.Name), c.oneEmpty));
+    }
   }
 }

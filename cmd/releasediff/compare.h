@@ -7,19 +7,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "cmd/releasediff/cache.h"
 #include "cmd/releasediff/fsys.h"
 #include "cmd/releasediff/records.h"
-#include "cmd/releasediff/run_failure.h"
 
 // Which versions the one-sided asset lists cover: every version, the newest
 // of each side, or the LIVE window (with the Go versions of the same text).
 enum class versionScope { all, latest, windowed };
 
-// The buffers and tables of one package's comparison (compare.cc).
+// The buffers and tables of one package's comparison (intake.h).
 struct packageState;
 struct packageStateDeleter {
   void operator()(packageState* s) const;
@@ -34,31 +32,36 @@ struct packageStateDeleter {
 struct compareWorkspace {
   lookupDirectory LiveDir;
   lookupDirectory GoDir;
-  std::string LivePath, GoPath;  // for the failures' log lines
-  readOptions Read;
+  readOptions Read;  // with the content rule of cache files
   std::unique_ptr<packageState, packageStateDeleter> State;
-  // What ended the last package's comparison, if anything, and its files
-  // that kept changing while read (which count as absent).
-  runFailure Failure;
-  std::vector<runFailure> Changed;
 };
 
-// The workspace of the two month directories, taken over from `live` and
-// `go`, whose files are read with `read`.
+// The workspace of the two month directories, whose descriptors it takes
+// over from `live` and `go`; their files are read with `read`.
 compareWorkspace makeWorkspace(cacheMonth& live, cacheMonth& go,
                                const readOptions& read);
 
+// The comparison of one package, and whether each side's file was present
+// and why not (the result says only that a side is missing).
+struct packageComparison {
+  packageDiff Diff;
+  fileOutcome Live;
+  fileOutcome Go;
+};
+
 // Loads `pkg` from both month directories of `ws` and compares the two
 // files. Packages are compared one after another, each with the whole
-// workspace. A failure that ends the run is left in ws.Failure, and the
-// result is then of no use; running out of memory is such a failure, not
-// an exception.
-packageDiff compare(compareWorkspace& ws, const std::string& pkg,
-                    versionScope scope);
+// workspace. An allocation that fails while a file is read or compared is
+// the outcome kOutOfMemory of that file (Go's once both are read), not an
+// exception; the result is then of no use.
+packageComparison compare(compareWorkspace& ws, const std::string& pkg,
+                          versionScope scope);
 
-// The same with a workspace of its own.
-packageDiff compare(const std::string& livePath, const std::string& goPath,
-                    const std::string& pkg, versionScope scope);
+// The same with a workspace of its own; by default a file is read as it
+// is found, without asking the clock whether it was written just before.
+packageComparison compare(const std::string& livePath,
+                          const std::string& goPath, const std::string& pkg,
+                          versionScope scope, const readOptions& read = {});
 
 // The same comparison on files already loaded (nullopt for an absent file).
 packageDiff compareEntries(const std::string& pkg,

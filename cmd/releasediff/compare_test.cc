@@ -166,7 +166,7 @@ TEST(CompareEntriesTest, ScopesNarrowOnlyTheOneSidedLists) {
 struct windowCase {
   strings liveVersions;
   strings goVersions;
-  strings wantLive;  // versions whose names are in liveFiles
+  strings wantLive;  // versions whose names LIVE's scope lists
   strings wantGo;
 };
 
@@ -426,9 +426,10 @@ TEST(CompareEntriesTest, ReadingFilesAgreesWithDecodedEntries) {
     for (const filePair& p : pairs) {
       const std::string want =
           describe(compareEntries(p.pkg, entry(p.live), entry(p.go), scope));
-      EXPECT_EQ(describe(compare(ws, p.pkg, scope)), want) << p.pkg;
-      EXPECT_EQ(describe(compare(dir.sub("live"), dir.sub("go"), p.pkg, scope)),
-                want)
+      EXPECT_EQ(describe(compare(ws, p.pkg, scope).Diff), want) << p.pkg;
+      EXPECT_EQ(
+          describe(compare(dir.sub("live"), dir.sub("go"), p.pkg, scope).Diff),
+          want)
           << p.pkg;
     }
   }
@@ -438,10 +439,44 @@ TEST(CompareEntriesTest, CompareLoadsBothSidesFromDisk) {
   testutil::TempDir dir;
   testutil::writeFile(dir.sub("live/tool.json"),
                       R"({"releases":[{"version":"1","name":"a.tgz"}]})");
-  const packageDiff d = compare(dir.sub("live"), "", "tool", versionScope::all);
-  EXPECT_FALSE(d.LiveMissing);
-  EXPECT_TRUE(d.GoMissing);
-  EXPECT_EQ(d.OnlyInLive, (strings{"a.tgz"}));
+  const packageComparison c =
+      compare(dir.sub("live"), "", "tool", versionScope::all);
+  EXPECT_FALSE(c.Diff.LiveMissing);
+  EXPECT_TRUE(c.Diff.GoMissing);
+  EXPECT_EQ(c.Diff.OnlyInLive, (strings{"a.tgz"}));
+  EXPECT_TRUE(c.Live.present());
+  EXPECT_EQ(c.Go.Read, fileFailure::kNotFound);
+}
+
+// The result says only that a side is missing; the outcomes beside it say
+// why, for each side on its own.
+TEST(CompareEntriesTest, CompareSaysWhyEachSideIsMissing) {
+  testutil::TempDir dir;
+  const std::string good = R"({"releases":[{"version":"1","name":"a.tgz"}]})";
+  testutil::writeFile(dir.sub("live/bad.json"), R"({"releases":[]} [])");
+  testutil::writeFile(dir.sub("go/bad.json"), good);
+  testutil::writeFile(dir.sub("live/dir.json/inner"), good);
+  testutil::writeFile(dir.sub("live/gone.json"), good);
+  cacheMonth live = openMonth(dir.sub("live"));
+  cacheMonth go = openMonth(dir.sub("go"));
+  compareWorkspace ws = makeWorkspace(live, go, readOptions{});
+
+  const packageComparison bad = compare(ws, "bad", versionScope::all);
+  EXPECT_TRUE(bad.Diff.LiveMissing);
+  EXPECT_EQ(bad.Live.Read, fileFailure::kNone);
+  EXPECT_EQ(bad.Live.Decode, decodeFailure::kTrailingText);
+  EXPECT_EQ(bad.Live.Offset, 16u);
+  EXPECT_TRUE(bad.Go.present());
+
+  const packageComparison notFile = compare(ws, "dir", versionScope::all);
+  EXPECT_EQ(notFile.Live.Read, fileFailure::kNotRegularFile);
+  EXPECT_EQ(notFile.Go.Read, fileFailure::kNotFound);
+  EXPECT_TRUE(notFile.Diff.LiveMissing && notFile.Diff.GoMissing);
+
+  const packageComparison gone = compare(ws, "gone", versionScope::all);
+  EXPECT_TRUE(gone.Live.present());
+  EXPECT_EQ(gone.Go.Read, fileFailure::kNotFound);
+  EXPECT_EQ(gone.Go.Decode, decodeFailure::kNone);
 }
 
 }  // namespace

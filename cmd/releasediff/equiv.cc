@@ -26,8 +26,12 @@ std::string_view archAlias(std::string_view lowered) {
 
 using aliasFn = std::string_view (*)(std::string_view);
 
-// Hot: once per matched asset. Byte-identical values need no lowering, and
-// short ASCII values are lowered on the stack.
+// Once per OS and per architecture of a matched pair. Byte-identical values
+// need no lowering (without that, 6.8% more instructions on M, 6.7% on skewed),
+// and short ASCII values are lowered on the stack (lowering into strings
+// is 1.3% more on M, 0.8% on skewed). Tested by equivOSTest.Pairs,
+// equivArchTest.Pairs and, for values too long for the stack,
+// equivOSTest.LongValues.
 bool equivBy(std::string_view a, std::string_view b, aliasFn alias) {
   if (SameBytes(a, b)) return true;
   text::LowerScratch scratchA;

@@ -12,11 +12,11 @@ namespace {
 enum class optionKind { text, boolean, integer };
 
 // One option. Exactly one of the member pointers is set, the one that
-// matches `kind`. The default is shown in the help text for text options.
+// matches `kind`. Defaults are those of `options`; the help text shows the
+// text options' defaults.
 struct optionSpec {
   std::string_view name;
   optionKind kind;
-  std::string_view defaultText;
   std::string_view help;
   std::string options::*text = nullptr;
   bool options::*flag = nullptr;
@@ -25,22 +25,21 @@ struct optionSpec {
 
 // In ascending name order, the order of the help text.
 const optionSpec kOptions[] = {
-    {"diffs", optionKind::boolean, "",
+    {"diffs", optionKind::boolean,
      "only show packages with asset differences (skip matches)", nullptr,
      &options::diffsOnly},
-    {"go", optionKind::text, "./_cache", "path to Go cache directory",
-     &options::goDir},
-    {"latest", optionKind::boolean, "",
-     "only compare latest version in each cache", nullptr, &options::latest},
-    {"live", optionKind::text, "./LIVE_cache",
-     "path to Node.js LIVE_cache directory", &options::liveDir},
-    {"sample", optionKind::integer, "",
+    {"go", optionKind::text, "path to Go cache directory", &options::goDir},
+    {"latest", optionKind::boolean, "only compare latest version in each cache",
+     nullptr, &options::latest},
+    {"live", optionKind::text, "path to Node.js LIVE_cache directory",
+     &options::liveDir},
+    {"sample", optionKind::integer,
      "for each package diff, show N randomly sampled assets (implies "
      "-windowed -diffs)",
      nullptr, nullptr, &options::sample},
-    {"summary", optionKind::boolean, "",
+    {"summary", optionKind::boolean,
      "only print summary, not per-package details", nullptr, &options::summary},
-    {"windowed", optionKind::boolean, "",
+    {"windowed", optionKind::boolean,
      "limit Go versions to the Node.js version range (2nd to 2nd-to-last)",
      nullptr, &options::windowed},
 };
@@ -155,10 +154,6 @@ parseResult failure(std::string message) {
 
 parseResult parseArgs(const std::vector<std::string>& args) {
   parseResult r;
-  for (const optionSpec& spec : kOptions) {
-    if (spec.kind == optionKind::text) r.Opts.*spec.text = spec.defaultText;
-  }
-
   std::size_t next = 0;
   while (next < args.size()) {
     const std::string& arg = args[next];
@@ -231,6 +226,7 @@ parseResult parseArgs(const std::vector<std::string>& args) {
 }
 
 std::string helpText(std::string_view programName) {
+  const options defaults;
   std::string out = "Usage of ";
   out.append(programName);
   out.append(":\n");
@@ -243,7 +239,7 @@ std::string helpText(std::string_view programName) {
     out.append(spec.help);
     if (spec.kind == optionKind::text) {
       out.append(" (default ");
-      text::AppendQuoted(out, spec.defaultText);
+      text::AppendQuoted(out, defaults.*spec.text);
       out.push_back(')');
     }
     out.push_back('\n');

@@ -267,7 +267,7 @@ bool showsNoUse(const readOptions& o, const char* p, std::size_t n,
 }
 
 void hook(const readOptions& o, readStage stage, int fd) {
-  if (o.Hook != nullptr) o.Hook(o.HookContext, stage, fd);
+  if (o.Hook) o.Hook(stage, fd);
 }
 
 // How one attempt ended: with its result, or with a file that changed or
@@ -295,14 +295,13 @@ attempt againIn(int ms) { return {attemptEnd::kAgain, {}, ms}; }
 // the look could then be opened (with O_NONBLOCK, so no open waits), and
 // the look on the opened descriptor at least keeps it from being read.
 // Sets `fd`, or returns why it cannot.
-attempt openForReading(const lookupDirectory* dir, int dirFd, const char* name,
+attempt openForReading(const lookupDirectory& dir, int dirFd, const char* name,
                        int pathFd, const struct stat& looked, int& fd) {
   constexpr int kReadFlags = O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
   char own[32];
-  if (dir != nullptr && dir->OwnFds >= 0 &&
-      dir->OwnPid == static_cast<int>(getpid())) {
+  if (dir.OwnFds >= 0 && dir.OwnPid == static_cast<int>(getpid())) {
     std::snprintf(own, sizeof own, "%d", pathFd);
-    fd = openAt(dir->OwnFds, own, kReadFlags);
+    fd = openAt(dir.OwnFds, own, kReadFlags);
   } else {
     std::snprintf(own, sizeof own, "/proc/self/fd/%d", pathFd);
     fd = openAt(AT_FDCWD, own, kReadFlags);
@@ -373,7 +372,7 @@ attempt readOpened(int fd, const struct stat& looked,
   return {};
 }
 
-attempt readOnce(const lookupDirectory* dir, int dirFd, const char* name,
+attempt readOnce(const lookupDirectory& dir, int dirFd, const char* name,
                  memory::PaddedBuffer& data, const readOptions& o) {
   data.Clear();
   // A descriptor that only holds the file, whatever it is: opening it
@@ -416,7 +415,7 @@ attempt readOnce(const lookupDirectory* dir, int dirFd, const char* name,
                                : settled(fileFailure::kReadError);
   }
   if (!sameLook(before, after)) return kAgain;
-  if (o.Now != nullptr) {
+  if (o.Now) {
     const timespec now = o.Now();
     const int wait = std::max(msUntilSettled(after.st_mtim, now),
                               msUntilSettled(after.st_ctim, now));
@@ -426,53 +425,23 @@ attempt readOnce(const lookupDirectory* dir, int dirFd, const char* name,
   return {};
 }
 
-// `name` relative to the directory `dir` (null: the working directory)
-// into `data`.
-fileStatus readAt(const lookupDirectory* dir, const char* name,
+// `name` relative to the open directory `dir` into `data`.
+fileStatus readAt(const lookupDirectory& dir, const char* name,
                   memory::PaddedBuffer& data, const readOptions& o) {
-  const int dirFd = dir != nullptr ? dir->Fd : AT_FDCWD;
+  const int dirFd = dir.Fd;
   for (int i = 0; i < kAttempts; ++i) {
     const attempt a = readOnce(dir, dirFd, name, data, o);
     if (a.End == attemptEnd::kSettled) {
       if (a.Status.Failure != fileFailure::kNone) data.Clear();
       return a.Status;
     }
-    if (i + 1 < kAttempts && o.Pause != nullptr) o.Pause(a.PauseMs);
+    if (i + 1 < kAttempts && o.Pause) o.Pause(a.PauseMs);
   }
   data.Clear();
   return {fileFailure::kChanging, 0};
 }
 
-timespec coarseRealTime() {
-  timespec t{};
-#if defined(CLOCK_REALTIME_COARSE)
-  clock_gettime(CLOCK_REALTIME_COARSE, &t);
-#else
-  clock_gettime(CLOCK_REALTIME, &t);
-#endif
-  return t;
-}
-
-void pauseFor(int milliseconds) {
-  timespec left{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
-}
-
 }  // namespace
-
-readOptions systemReadOptions() {
-  readOptions o;
-  o.Now = coarseRealTime;
-  o.Pause = pauseFor;
-  return o;
-}
-
-fileRead readRegularFile(const std::string& path, const readOptions& options) {
-  fileRead file;
-  file.Status = readAt(nullptr, path.c_str(), file.Bytes, options);
-  return file;
-}
 
 fileStatus readRegularFileAt(const lookupDirectory& dir,
                              const std::string& name,
@@ -486,5 +455,5 @@ fileStatus readRegularFileAt(const lookupDirectory& dir,
                ? fileStatus{fileFailure::kNotFound, 0}
                : dir.Status;
   }
-  return readAt(&dir, name.c_str(), data, options);
+  return readAt(dir, name.c_str(), data, options);
 }

@@ -4,6 +4,7 @@
 #define RELEASEDIFF_CMD_RELEASEDIFF_FSYS_H_
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,18 +96,17 @@ enum class readStage {
 };
 
 // What a read may do and see besides the file: the clock the file system
-// stamps its times by, a pause, and a hook for tests. Read by
-// systemReadOptions for a run.
+// stamps its times by, a pause, and a hook for tests. A run passes the
+// system's (runClock), tests scripted ones.
 struct readOptions {
-  // The real time, coarse as the file times are. Null: no time is asked
+  // The real time, coarse as the file times are. Empty: no time is asked
   // and a file written just before it is read is taken as it is.
-  timespec (*Now)() = nullptr;
-  // Waits `milliseconds`; null waits not at all.
-  void (*Pause)(int milliseconds) = nullptr;
+  std::function<timespec()> Now;
+  // Waits `milliseconds`; empty waits not at all.
+  std::function<void(int milliseconds)> Pause;
   // Called at each stage of every attempt with the descriptor of that
-  // stage; null for a run.
-  void (*Hook)(void* context, readStage stage, int fd) = nullptr;
-  void* HookContext = nullptr;
+  // stage; empty for a run.
+  std::function<void(readStage stage, int fd)> Hook;
   // Bytes that show that a file cannot be of use: a first byte other than
   // white space that is none of `FirstBytes` (when not empty), or a NUL
   // byte (when `NoNul`). The read then stops at the bytes read so far,
@@ -115,17 +115,6 @@ struct readOptions {
   std::string_view FirstBytes;
   bool NoNul = false;
 };
-
-// The real coarse clock and pause; no hook, no content rule.
-readOptions systemReadOptions();
-
-struct fileRead {
-  memory::PaddedBuffer Bytes;  // empty unless Status.Failure is kNone
-  fileStatus Status;
-};
-
-// The whole content of `path`, as readRegularFileAt reads it.
-fileRead readRegularFile(const std::string& path, const readOptions& options);
 
 // The entry `name` of `dir` into `data`, whose memory is reused; `data` is
 // empty unless the result is kNone. Only a regular file (after following

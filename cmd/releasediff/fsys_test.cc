@@ -166,7 +166,16 @@ TEST(ListDirectoryTest, FailsOnUnreadableDirectory) {
   EXPECT_EQ(status, reasonCode(fileFailure::kNoPermission));
 }
 
-TEST(ReadRegularFileTest, ReadsTheWholeContent) {
+// The entry `name` of the directory `dir`, read as a run reads it.
+memory::PaddedBuffer readEntry(const std::string& dir, const std::string& name,
+                               fileFailure& failure) {
+  const lookupDirectory d = openLookupDirectory(dir);
+  memory::PaddedBuffer data;
+  failure = readRegularFileAt(d, name, data, kOptions).Failure;
+  return data;
+}
+
+TEST(ReadRegularFileAtTest, ReadsTheWholeContent) {
   TempDir tmp;
   const std::string content("{\"releases\":[]}\n\0tail", 21);
   writeFile(tmp.sub("go.json"), content);
@@ -175,13 +184,14 @@ TEST(ReadRegularFileTest, ReadsTheWholeContent) {
   const std::pair<const char*, std::string> cases[] = {
       {"go.json", content}, {"link.json", content}, {"empty.json", ""}};
   for (const auto& [name, want] : cases) {
-    const fileRead got = readRegularFile(tmp.sub(name), kOptions);
-    ASSERT_EQ(got.Status.Failure, fileFailure::kNone) << name;
-    EXPECT_EQ(got.Bytes.View(), want) << name;
+    fileFailure failure = fileFailure::kReadError;
+    const memory::PaddedBuffer got = readEntry(tmp.path(), name, failure);
+    ASSERT_EQ(failure, fileFailure::kNone) << name;
+    EXPECT_EQ(got.View(), want) << name;
   }
 }
 
-TEST(ReadRegularFileTest, LargeFileIsReadWhole) {
+TEST(ReadRegularFileAtTest, LargeFileIsReadWhole) {
   TempDir tmp;
   std::string content;
   for (int i = 0; content.size() < (3u << 20); ++i) {
@@ -189,10 +199,11 @@ TEST(ReadRegularFileTest, LargeFileIsReadWhole) {
     content.push_back(i % 7 == 0 ? '\n' : ' ');
   }
   writeFile(tmp.sub("big.json"), content);
-  const fileRead got = readRegularFile(tmp.sub("big.json"), kOptions);
-  ASSERT_EQ(got.Status.Failure, fileFailure::kNone);
-  ASSERT_EQ(got.Bytes.Size(), content.size());
-  EXPECT_TRUE(got.Bytes.View() == content);
+  fileFailure failure = fileFailure::kReadError;
+  const memory::PaddedBuffer got = readEntry(tmp.path(), "big.json", failure);
+  ASSERT_EQ(failure, fileFailure::kNone);
+  ASSERT_EQ(got.Size(), content.size());
+  EXPECT_TRUE(got.View() == content);
 }
 
 // Entries of `tmp` that are not regular files, or not there, and the reason
@@ -221,20 +232,8 @@ std::vector<pathCase> oddEntries(const TempDir& tmp) {
   };
 }
 
-TEST(ReadRegularFileTest, RefusesWhatIsNotARegularFile) {
-  TempDir tmp;
-  std::vector<pathCase> cases = oddEntries(tmp);
-  for (pathCase& c : cases) c.first = tmp.sub(c.first);
-  cases.push_back({"", fileFailure::kNotFound});
-  expectFailures(cases, [](const std::string& path) {
-    const fileRead file = readRegularFile(path, kOptions);
-    return std::pair(file.Status.Failure, file.Bytes.Size() != 0);
-  });
-}
-
-// Read relative to an opened directory, the same entries give the same
-// reasons, and a buffer that held a file before holds nothing after a
-// failure.
+// What is not a regular file, or not there, gives its reason, and a buffer
+// that held a file before holds nothing after a failure.
 TEST(ReadRegularFileAtTest, JudgesEntriesAsReadingTheirPathDoes) {
   TempDir tmp;
   const std::vector<pathCase> cases = oddEntries(tmp);
@@ -292,26 +291,17 @@ TEST(ReadRegularFileAtTest, SearchableUnlistableDirectoryGivesItsFiles) {
   EXPECT_EQ(status, reasonCode(fileFailure::kNone));
 }
 
-// A hook that changes the file `Path` at a stage of every attempt, and
-// what it saw: the attempts, and the type of every descriptor opened for
-// reading.
+// A hook that changes the file `Path` at a stage of the first attempts,
+// and counts the attempts.
 struct fileChanger {
   std::string Path;
   readStage At = readStage::kRead;
   int ChangeTimes = 0;   // attempts whose file is changed; -1: every one
   std::size_t Grow = 0;  // bytes appended instead of rewriting in place
   int Attempts = 0;
-  int Pauses = 0;
-  std::vector<mode_t> OpenedTypes;
 
-  static void hook(void* context, readStage stage, int fd) {
-    auto& c = *static_cast<fileChanger*>(context);
+  static void hook(fileChanger& c, readStage stage) {
     if (stage == readStage::kLooked) ++c.Attempts;
-    if (stage == readStage::kOpened) {
-      struct stat st;
-      ASSERT_EQ(fstat(fd, &st), 0);
-      c.OpenedTypes.push_back(st.st_mode & S_IFMT);
-    }
     if (stage != c.At || (c.ChangeTimes >= 0 && c.Attempts > c.ChangeTimes)) {
       return;
     }
@@ -336,9 +326,7 @@ struct fileChanger {
 
   readOptions options() {
     readOptions o;
-    o.Hook = hook;
-    o.HookContext = this;
-    o.Pause = nullptr;
+    o.Hook = [this](readStage stage, int) { hook(*this, stage); };
     return o;
   }
 };
@@ -373,8 +361,7 @@ TEST(ReadRegularFileAtTest, FileChangedBetweenTheLooksIsReadAgain) {
     SCOPED_TRACE(c.what);
     TempDir tmp;
     writeFile(tmp.sub("x.json"), "{\"v\":0}");
-    fileChanger changer{
-        tmp.sub("x.json"), c.at, c.changeTimes, c.grow, 0, 0, {}};
+    fileChanger changer{tmp.sub("x.json"), c.at, c.changeTimes, c.grow, 0};
     readOptions o = changer.options();
     o.Pause = [](int) {};
     const lookupDirectory dir = openLookupDirectory(tmp.path());
@@ -455,9 +442,8 @@ TEST(ReadRegularFileAtTest, EntrySwappedAfterTheLookIsNotOpened) {
       std::vector<mode_t> opened;
     } sw{&tmp, target, {}};
     readOptions o;
-    o.HookContext = &sw;
-    o.Hook = [](void* context, readStage stage, int fd) {
-      auto& s = *static_cast<swap*>(context);
+    o.Hook = [&sw](readStage stage, int fd) {
+      swap& s = sw;
       if (stage == readStage::kLooked) {
         const std::string link = s.tmp->sub("x.json");
         ASSERT_EQ(unlink(link.c_str()), 0);
@@ -541,12 +527,10 @@ TEST(ReadRegularFileAtTest, RunningOutOfDescriptorsIsAFailureOfTheProcess) {
     }
     memory::PaddedBuffer data;
     const fileStatus read = readRegularFileAt(dir, "x.json", data, kOptions);
-    const fileRead byPath = readRegularFile(tmp.sub("month/x.json"), kOptions);
     const dirListing listing = listDirectory(root);
     const lookupDirectory sub = openSubdirectory(root, "month");
     const bool ok = read.Failure == fileFailure::kCannotOpen &&
                     read.Error == EMFILE &&
-                    byPath.Status.Failure == fileFailure::kCannotOpen &&
                     listing.Status.Failure == fileFailure::kCannotList &&
                     listing.Status.Error == EMFILE &&
                     sub.Status.Failure == fileFailure::kCannotOpen;
@@ -582,14 +566,15 @@ TEST(ReadRegularFileAtTest, LeasedFileIsBusyAndThenChanging) {
   EXPECT_EQ(status, 0);
 }
 
-TEST(ReadRegularFileTest, RefusesUnreadableFile) {
+TEST(ReadRegularFileAtTest, RefusesUnreadableFile) {
   TempDir tmp;
   ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
   writeFile(tmp.sub("secret.json"), "{}");
   ASSERT_EQ(chmod(tmp.sub("secret.json").c_str(), 0), 0);
   const int status = runUnprivileged([&] {
-    return reasonCode(
-        readRegularFile(tmp.sub("secret.json"), kOptions).Status.Failure);
+    fileFailure failure = fileFailure::kNone;
+    readEntry(tmp.path(), "secret.json", failure);
+    return reasonCode(failure);
   });
   if (status == 77) GTEST_SKIP() << "no unprivileged user to run as";
   EXPECT_EQ(status, reasonCode(fileFailure::kNoPermission));

@@ -70,7 +70,7 @@ enum runPlace : int {
 
 struct readState {
   std::forward_list<std::string>& grown;
-  const releaseSink& sink;
+  releaseSink& sink;
   spaceRun runs[kRunPlaces];
   // Decoded keys that did not fit in place; reused from key to key.
   std::string scratch;
@@ -83,8 +83,11 @@ struct readState {
 };
 
 // Records where a byte cannot stand, and returns nullptr for the caller to
-// pass up. A single store, so that the many checks of the hot paths compile
-// as they would without it.
+// pass up. A single store: the reason stays the syntax error it starts as
+// unless reject named another. Storing the reason here as well measures the
+// same (callgrind on M: 0.09% fewer instructions, which is code placement);
+// the reason and the place are tested by DecodeCacheTest.KindsAtEachLevel
+// and SyntaxWhiteSpaceAndTrailingText.
 inline char* syntaxError(readState& state, const char* at) {
   state.failedAt = at;
   return nullptr;
@@ -108,8 +111,8 @@ enum fieldId : int {
   kArch,
   kLibc,
   kExt,
-  kFieldCount,
-  kUnknown = kFieldCount,
+  kReleaseKeyCount,
+  kUnknown = kReleaseKeyCount,
 };
 
 // Both tables are indexed by fieldId.
@@ -117,13 +120,13 @@ constexpr std::string_view kFieldKeys[] = {
     "name", "_filename", "version", "download", "channel",
     "os",   "arch",      "libc",    "ext",
 };
-static_assert(std::size(kFieldKeys) == kFieldCount);
+static_assert(std::size(kFieldKeys) == kReleaseKeyCount);
 constexpr std::string_view cacheRelease::*kFieldMembers[] = {
     &cacheRelease::Name,     &cacheRelease::Filename, &cacheRelease::Version,
     &cacheRelease::Download, &cacheRelease::Channel,  &cacheRelease::OS,
     &cacheRelease::Arch,     &cacheRelease::Libc,     &cacheRelease::Ext,
 };
-static_assert(std::size(kFieldMembers) == kFieldCount);
+static_assert(std::size(kFieldMembers) == kReleaseKeyCount);
 
 constexpr std::string_view kReleasesKey = "releases";
 
@@ -565,7 +568,7 @@ struct fieldByFirstByte {
 constexpr fieldByFirstByte makeFieldByFirstByte() {
   fieldByFirstByte t{};
   for (fieldId& f : t.of) f = kUnknown;
-  for (int f = 0; f < kFieldCount; ++f) {
+  for (int f = 0; f < kReleaseKeyCount; ++f) {
     const auto first = static_cast<unsigned char>(kFieldKeys[f][0]);
     if (t.of[first] != kUnknown) throw "two field keys start alike";
     t.of[first] = static_cast<fieldId>(f);
@@ -584,12 +587,12 @@ struct plainKey {
 };
 
 struct plainKeyTable {
-  plainKey of[kFieldCount];
+  plainKey of[kReleaseKeyCount];
 };
 
 constexpr plainKeyTable makePlainKeys() {
   plainKeyTable t{};
-  for (int f = 0; f < kFieldCount; ++f) {
+  for (int f = 0; f < kReleaseKeyCount; ++f) {
     const std::string_view key = kFieldKeys[f];
     plainKey& k = t.of[f];
     k.length = key.size() + 1;
@@ -633,7 +636,7 @@ fieldId matchField(std::string_view key) {
     }
     return text::EqualFold(key, fieldKey) ? f : kUnknown;
   }
-  for (int f = 0; f < kFieldCount; ++f) {
+  for (int f = 0; f < kReleaseKeyCount; ++f) {
     if (text::EqualFold(key, kFieldKeys[f])) return static_cast<fieldId>(f);
   }
   return kUnknown;
@@ -723,7 +726,7 @@ inline char* readMemberName(char* p, std::string_view& key, readState& state) {
 // on L. Tested by
 // DecodeReleasesTest.RestartsBeforeEachReleasesValueAndTakesWholeOnes.
 inline void clearUnset(cacheRelease& release, unsigned set) {
-  constexpr unsigned kAll = (1u << kFieldCount) - 1;
+  constexpr unsigned kAll = (1u << kReleaseKeyCount) - 1;
   for (unsigned unset = ~set & kAll; unset != 0; unset &= unset - 1) {
     release.*kFieldMembers[__builtin_ctz(unset)] = {};
   }
@@ -772,7 +775,7 @@ char* readRelease(char* p, cacheRelease& release, readState& state) {
 // Reads the value of a top-level "releases" key at `p`. A later "releases"
 // key replaces what an earlier one gave.
 char* readReleases(char* p, readState& state) {
-  state.sink.Restart(state.sink.Context);
+  state.sink.restart();
   if (startsWith(p, "null")) return p + 4;
   if (*p != '[') return rejectValue(p, decodeFailure::kReleasesKind, state);
   p = skipSpaceAt(p + 1, state.runs[kElementStart]);
@@ -788,7 +791,7 @@ char* readReleases(char* p, readState& state) {
     } else {
       return rejectValue(p, decodeFailure::kReleaseKind, state);
     }
-    state.sink.Take(state.sink.Context, release);
+    state.sink.take(release);
     bool closed = false;
     p = nextListItem(p, ']', closed, state, kAfterElement, kElementStart);
     if (closed || p == nullptr) return p;
@@ -851,36 +854,16 @@ decodeStatus rejected(const readState& state, const char* begin,
   return {why, static_cast<std::size_t>(state.failedAt - begin)};
 }
 
-void restartEntry(void* entry) {
-  static_cast<cacheEntry*>(entry)->Releases.clear();
-}
-
-void addToEntry(void* entry, const cacheRelease& release) {
-  static_cast<cacheEntry*>(entry)->Releases.push_back(release);
-}
-
 }  // namespace
 
 decodeStatus decodeReleases(memory::PaddedBuffer& bytes,
-                            std::forward_list<std::string>& grown,
-                            const releaseSink& sink) {
+                            std::forward_list<std::string>& decoded,
+                            releaseSink& sink) {
   char* const begin = bytes.Data();
   const char* const end = begin + bytes.Size();
-  readState state{grown, sink, {}, {}, {}};
+  readState state{decoded, sink, {}, {}, {}};
   if (readDocument(begin, end, state) == nullptr) {
     return rejected(state, begin, end);
   }
   return {};
-}
-
-decodeResult decodeCacheFile(memory::PaddedBuffer file) {
-  cacheEntry entry;
-  entry.Bytes = std::move(file);
-  const releaseSink toEntry{&entry, restartEntry, addToEntry};
-  const decodeStatus status =
-      decodeReleases(entry.Bytes, entry.Decoded, toEntry);
-  if (status.Failure != decodeFailure::kNone) {
-    return {std::nullopt, status.Failure, status.Offset};
-  }
-  return {std::move(entry), decodeFailure::kNone, 0};
 }

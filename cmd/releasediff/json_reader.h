@@ -1,5 +1,5 @@
-// Strict single-pass decoder from the bytes of a cache file to a cacheEntry.
-// Ours because no packaged JSON library applies the cache reading rules.
+// Strict single-pass decoder of a cache file's bytes into its releases,
+// handed to a sink one by one. Ours: no JSON library applies the cache rules.
 #ifndef RELEASEDIFF_CMD_RELEASEDIFF_JSON_READER_H_
 #define RELEASEDIFF_CMD_RELEASEDIFF_JSON_READER_H_
 
@@ -45,13 +45,32 @@ struct decodeResult {
 decodeResult decodeCacheFile(memory::PaddedBuffer file);
 
 // Receives the releases of a document one by one, in file order, while
-// their bytes are still in the processor's cache.
-struct releaseSink {
-  void* Context = nullptr;
-  // A "releases" member begins: the releases handed out before are void.
-  void (*Restart)(void* context) = nullptr;
-  // One element of "releases"; a null element has every field empty.
-  void (*Take)(void* context, const cacheRelease& release) = nullptr;
+// their bytes are still in the processor's cache. The contract:
+// - restart is called each time a top-level "releases" member begins (a
+//   later one replaces an earlier one), before the take calls of its
+//   elements; the releases taken before it are void from then on. A
+//   document without a "releases" member makes no call at all, so a sink
+//   must hold nothing when a document begins.
+// - take is called once per element of "releases"; a null element has
+//   every field empty. The release's fields view the decoded bytes and
+//   strings (see decodeReleases): take may keep those views, but not the
+//   reference to the release itself, which the reader reuses.
+// - When decoding fails, every release taken so far is void; the sink is
+//   not told, and the caller who reads the failure clears what it kept.
+// A small interface rather than a template parameter, so that the reader
+// stays compiled once, in its own file: the one indirect call a release
+// costs what the function pointer and context it replaced cost (callgrind
+// on M: the reader's own instructions 383,656,120 before and after; the
+// command with this sink, bench/interleave on skewed: 0.99 of the time and
+// 0.97 of the user time). No sink may be defined in json_reader.cc
+// (json_entry.cc says why).
+class releaseSink {
+ public:
+  virtual void restart() = 0;
+  virtual void take(const cacheRelease& release) = 0;
+
+ protected:
+  ~releaseSink() = default;
 };
 
 struct decodeStatus {
@@ -61,10 +80,12 @@ struct decodeStatus {
 
 // Decodes `bytes` in place and hands each release to `sink`. The releases
 // view `bytes` and the strings that grew when decoded, which are added to
-// `grown`; both must outlive them. When decoding fails, the releases handed
-// out so far are void. Hot: the failure path alone works out the reason.
+// `decoded`; both must outlive every use of them, and neither may be
+// cleared or moved from while they are in use. When decoding fails, the
+// releases handed out so far are void. Hot: the failure path alone works
+// out the reason.
 decodeStatus decodeReleases(memory::PaddedBuffer& bytes,
-                            std::forward_list<std::string>& grown,
-                            const releaseSink& sink);
+                            std::forward_list<std::string>& decoded,
+                            releaseSink& sink);
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_JSON_READER_H_

@@ -402,20 +402,22 @@ TEST(DecodeCacheTest, DuplicateKeys) {
   });
 }
 
-// What a sink sees: "R" for a restart, "+name" for each release taken.
-std::string sinkEvents(const std::string& json, decodeFailure& failure) {
+// Writes what a sink sees: "R" for a restart, "+name" for each release.
+class eventSink final : public releaseSink {
+ public:
   std::string events;
-  const releaseSink sink{
-      &events,
-      [](void* e) { *static_cast<std::string*>(e) += "R"; },
-      [](void* e, const cacheRelease& r) {
-        *static_cast<std::string*>(e) += "+" + std::string(r.Name);
-      },
-  };
+  void restart() override { events += "R"; }
+  void take(const cacheRelease& r) override {
+    events += "+" + std::string(r.Name);
+  }
+};
+
+std::string sinkEvents(const std::string& json, decodeFailure& failure) {
+  eventSink sink;
   memory::PaddedBuffer bytes(json);
-  std::forward_list<std::string> grown;
-  failure = decodeReleases(bytes, grown, sink).Failure;
-  return events;
+  std::forward_list<std::string> decoded;
+  failure = decodeReleases(bytes, decoded, sink).Failure;
+  return sink.events;
 }
 
 // The comparison takes releases as they come, so it relies on a restart

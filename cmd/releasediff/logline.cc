@@ -1,5 +1,6 @@
 #include "cmd/releasediff/logline.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
@@ -27,6 +28,22 @@ void appendScaled(std::string& out, std::uint64_t n, std::uint64_t unit,
 }
 
 }  // namespace
+
+runClock systemClock() {
+  return {
+      [] { return std::chrono::steady_clock::now(); },
+      [] { return std::time(nullptr); },
+      [] {
+        timespec t{};
+        clock_gettime(CLOCK_REALTIME_COARSE, &t);
+        return t;
+      },
+      [](int milliseconds) {
+        timespec left{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
+        while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+        }
+      }};
+}
 
 std::string formatElapsed(std::chrono::nanoseconds d) {
   constexpr std::uint64_t kMicro = 1000;
@@ -79,14 +96,16 @@ std::string logPrefix(std::time_t when) {
   return std::string(buf, len > 0 ? static_cast<std::size_t>(len) : 0);
 }
 
-void logLine(outputBuffer& err, std::string_view message) {
-  err.Data.append(logPrefix(std::time(nullptr)));
+void logLine(outputBuffer& err, const runClock& clock,
+             std::string_view message) {
+  err.Data.append(logPrefix(clock.WallNow()));
   err.Data.append(message);
   err.Data.push_back('\n');
   flushOutput(err);
 }
 
-std::chrono::nanoseconds since(std::chrono::steady_clock::time_point start) {
+std::chrono::nanoseconds since(const runClock& clock,
+                               std::chrono::steady_clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
-      std::chrono::steady_clock::now() - start);
+      clock.SteadyNow() - start);
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <optional>
 #include <string>
@@ -88,28 +90,38 @@ TEST(LogPrefixTest, LocalTimeInFixedZones) {
 }
 
 TEST(LogLineTest, WritesOnePrefixedLineToItsSink) {
+  ScopedTimeZone zone("UTC");
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   outputBuffer err{fds[1], {}};
-  logLine(err, "total: 1.5s");
+  int wallReads = 0;
+  const runClock clock{[] { return std::chrono::steady_clock::time_point(); },
+                       [&wallReads] {
+                         ++wallReads;
+                         return std::time_t{1'709'595'605};
+                       }};
+  logLine(err, clock, "total: 1.5s");
   EXPECT_EQ(err.Data, "");  // written at once, nothing kept back
+  EXPECT_EQ(wallReads, 1);
   close(fds[1]);
   std::string got;
   char buf[256];
   for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
     got.append(buf, static_cast<std::size_t>(n));
   close(fds[0]);
-  const std::string pattern = "dddd/dd/dd dd:dd:dd ";
-  const std::string message = "total: 1.5s\n";
-  ASSERT_EQ(got.size(), pattern.size() + message.size()) << got;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == 'd') {
-      EXPECT_TRUE(got[i] >= '0' && got[i] <= '9') << got;
-    } else {
-      EXPECT_EQ(got[i], pattern[i]) << got;
-    }
-  }
-  EXPECT_EQ(got.substr(pattern.size()), message);
+  EXPECT_EQ(got, "2024/03/04 23:40:05 total: 1.5s\n");
+}
+
+TEST(SinceTest, ReadsTheSteadyClockOfTheRun) {
+  using std::chrono::steady_clock;
+  const runClock clock{
+      [] { return steady_clock::time_point(nanoseconds(1'500'000'250)); },
+      [] { return std::time_t{0}; }};
+  EXPECT_EQ(since(clock, steady_clock::time_point(nanoseconds(250))),
+            nanoseconds(1'500'000'000));
+  // A start after the reading gives a negative time, not a wrapped one.
+  EXPECT_EQ(since(clock, steady_clock::time_point(nanoseconds(1'500'000'251))),
+            nanoseconds(-1));
 }
 
 }  // namespace

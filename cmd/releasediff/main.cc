@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cmd/releasediff/logline.h"
 #include "cmd/releasediff/output.h"
 #include "cmd/releasediff/run.h"
 #include "cmd/releasediff/sample.h"
@@ -20,5 +21,5 @@ int main(int argc, char** argv) {
   const nameStyle names =
       isatty(STDOUT_FILENO) == 1 ? nameStyle::terminal : nameStyle::raw;
   return runCommand(std::vector<std::string>(argv, argv + argc), out, err, rng,
-                    names);
+                    systemClock(), names);
 }

@@ -6,7 +6,8 @@
 
 #include <string_view>
 
-// Hot: runs once per asset of both caches.
+// Asked at most once per distinct name of a package, when the comparison
+// first needs the verdict.
 bool isLiveNoise(std::string_view name);
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_NOISE_H_

@@ -11,10 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "cmd/releasediff/equiv.h"
 #include "internal/memory/padded_buffer.h"
+#include "internal/text/literal_match.h"
 
-// One release asset. The fields view text owned by the cacheEntry that
-// holds the asset, so an asset never outlives its entry.
+// One release asset. The fields view the text of the file it was read from
+// (a cacheEntry's, or the cacheText a file is streamed into), so an asset
+// never outlives that text.
 struct cacheRelease {
   std::string_view Name;
   std::string_view Filename;
@@ -27,10 +30,11 @@ struct cacheRelease {
   std::string_view Ext;
 };
 
-// One decoded cache file. Move-only: its assets view `Bytes` (the file's
-// bytes, strings decoded in place) and `Decoded` (strings that grew when
-// decoded); neither moving the entry nor adding to `Decoded` moves their
-// bytes. A list, since an empty one costs no allocation.
+// One decoded cache file, which owns the text its assets view. Move-only:
+// its assets view `Bytes` (the file's bytes, strings decoded in place) and
+// `Decoded` (strings that grew when decoded); neither moving the entry nor
+// adding to `Decoded` moves their bytes. A list, since an empty one costs no
+// allocation.
 struct cacheEntry {
   std::vector<cacheRelease> Releases;
   memory::PaddedBuffer Bytes;
@@ -46,20 +50,26 @@ struct cacheEntry {
 // The compared fields, in their fixed order.
 enum class comparedField : std::uint8_t { os, arch, libc, ext, channel };
 
-// What a compared field is called, and its place in the byte-wise order of
-// the names, which FieldDiffs is sorted by.
+// What a compared field is called, its place in the byte-wise order of the
+// names, which FieldDiffs is sorted by, where an asset holds it, and when
+// two of its values agree.
 struct fieldInfo {
   comparedField Field;
   std::string_view Name;
   std::size_t SortRank;
+  std::string_view cacheRelease::*Member;
+  bool (*Equivalent)(std::string_view, std::string_view);
 };
 
-// Every compared field in the fixed order: the one table both orders and
-// every printed field name come from.
+// Every compared field in the fixed order: the one table both orders, every
+// printed field name and the judgement of a matched pair come from.
 inline constexpr fieldInfo kComparedFields[] = {
-    {comparedField::os, "os", 4},           {comparedField::arch, "arch", 0},
-    {comparedField::libc, "libc", 3},       {comparedField::ext, "ext", 2},
-    {comparedField::channel, "channel", 1},
+    {comparedField::os, "os", 4, &cacheRelease::OS, equivOS},
+    {comparedField::arch, "arch", 0, &cacheRelease::Arch, equivArch},
+    {comparedField::libc, "libc", 3, &cacheRelease::Libc, text::SameBytes},
+    {comparedField::ext, "ext", 2, &cacheRelease::Ext, equivExt},
+    {comparedField::channel, "channel", 1, &cacheRelease::Channel,
+     text::SameBytes},
 };
 inline constexpr std::size_t kFieldCount = std::size(kComparedFields);
 static_assert(kFieldCount ==

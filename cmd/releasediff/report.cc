@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "cmd/releasediff/categorize.h"
 #include "cmd/releasediff/sample.h"
 #include "internal/text/quote.h"
 #include "internal/text/utf8.h"
@@ -44,10 +45,6 @@ void writeJoined(outputBuffer& out, const std::vector<std::string>& items) {
   }
 }
 
-std::string_view baseOf(std::string_view label) {
-  return label.substr(0, label.find('('));
-}
-
 // Sampling applies when 0 < sampleN < size.
 bool samples(std::int64_t sampleN, std::size_t size) {
   return sampleN > 0 && static_cast<std::uint64_t>(sampleN) < size;
@@ -59,7 +56,7 @@ void printSummary(const std::vector<packageDiff>& diffs, nameStyle names,
                   outputBuffer& out) {
   std::map<std::string_view, std::int64_t> counts;  // ordered byte-wise
   for (const packageDiff& d : diffs) {
-    for (const std::string& label : d.Categories) ++counts[baseOf(label)];
+    for (const std::string& label : d.Categories) ++counts[labelBase(label)];
   }
   writeOutput(out, "=== COMPARISON SUMMARY ===\n");
   writeOutput(out, "Total packages: ");
@@ -196,8 +193,7 @@ void printFieldDiffs(const std::vector<fieldDiff>& diffs, std::int64_t sampleN,
   for (const fieldInfo& info : kComparedFields) {
     const auto f = fieldIndex(info.Field);
     if (fill[f] > 0) {
-      parts.push_back(std::string(info.Name) + "(" + std::to_string(fill[f]) +
-                      ")");
+      parts.push_back(countedLabel(info.Name, fill[f]));
     }
   }
   if (!parts.empty()) {
@@ -212,10 +208,7 @@ void printDetails(const std::vector<packageDiff>& diffs, bool diffsOnly,
                   outputBuffer& out) {
   for (const packageDiff& d : diffs) {
     if (out.Error != 0) return;  // nothing more would reach the output
-    if (diffsOnly && d.OnlyInLive.empty() && d.OnlyInGo.empty() &&
-        d.FieldDiffs.empty()) {
-      continue;
-    }
+    if (diffsOnly && !hasDifferences(d)) continue;
     writeOutput(out, "=== ");
     writeName(out, d.Name, names);
     writeOutput(out, " ===\n  Categories: ");

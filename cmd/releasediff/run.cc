@@ -49,13 +49,31 @@ std::vector<std::string> narrow(const std::vector<std::string>& all,
 }
 
 // Logs `f`, which ends the run, and gives the exit status.
-int fail(outputBuffer& err, const runFailure& f) {
-  logLine(err, runFailureMessage(f));
+int fail(outputBuffer& err, const runClock& clock, const runFailure& f) {
+  logLine(err, clock, runFailureMessage(f));
   return 1;
 }
 
+// The path of `pkg`'s cache file in the month directory `month`.
+std::string cachePath(const std::string& month, const std::string& pkg) {
+  std::string name = pkg;
+  name += ".json";
+  return joinPath(month, name);
+}
+
+// What a side's file outcome means for the run.
+runFailure sideFailure(const fileOutcome& o, const std::string& month,
+                       const std::string& pkg) {
+  if (o.TooManyReleases) {
+    return {runFailureKind::kTooManyReleases, cachePath(month, pkg), 0};
+  }
+  if (o.Read == fileFailure::kNone || isOwnCondition(o.Read)) return {};
+  return fileRunFailure({o.Read, o.Error}, cachePath(month, pkg));
+}
+
 int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
-               outputBuffer& err, std::mt19937_64& rng, nameStyle names) {
+               outputBuffer& err, std::mt19937_64& rng, const runClock& clock,
+               nameStyle names) {
   const std::string programName = argv.empty() ? "releasediff" : argv[0];
   const std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1),
                                       argv.end());
@@ -74,56 +92,66 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
     opts.diffsOnly = true;
   }
 
-  using clock = std::chrono::steady_clock;
-  const clock::time_point runStart = clock::now();
+  using timePoint = std::chrono::steady_clock::time_point;
+  const timePoint runStart = clock.SteadyNow();
 
   cacheMonth live = openLatestMonth(opts.liveDir);
   if (live.Status.Failure != fileFailure::kNone) {
-    return fail(err, directoryRunFailure(live.Status, live.FailedPath));
+    return fail(err, clock, directoryRunFailure(live.Status, live.FailedPath));
   }
   if (live.Path.empty()) {
-    logLine(err, concat({"no month directories found in ", opts.liveDir}));
+    logLine(err, clock,
+            concat({"no month directories found in ", opts.liveDir}));
     return 1;
   }
   cacheMonth go = openLatestMonth(opts.goDir);
   if (go.Status.Failure != fileFailure::kNone) {
-    return fail(err, directoryRunFailure(go.Status, go.FailedPath));
+    return fail(err, clock, directoryRunFailure(go.Status, go.FailedPath));
   }
 
-  const clock::time_point discoveryStart = clock::now();
+  const timePoint discoveryStart = clock.SteadyNow();
   packageNames discovered = discoverPackages(live, go);
   if (discovered.Status.Failure != fileFailure::kNone) {
-    return fail(err,
+    return fail(err, clock,
                 directoryRunFailure(discovered.Status, discovered.FailedPath));
   }
   std::vector<std::string> allPkgs = std::move(discovered.Names);
   if (!opts.filterPkgs.empty()) allPkgs = narrow(allPkgs, opts.filterPkgs);
-  logLine(err, concat({"discovered ", std::to_string(allPkgs.size()),
-                       " packages in ", formatElapsed(since(discoveryStart))}));
+  logLine(
+      err, clock,
+      concat({"discovered ", std::to_string(allPkgs.size()), " packages in ",
+              formatElapsed(since(clock, discoveryStart))}));
 
   // -latest wins over -windowed.
   const versionScope scope = opts.latest     ? versionScope::latest
                              : opts.windowed ? versionScope::windowed
                                              : versionScope::all;
-  const clock::time_point compareStart = clock::now();
+  const timePoint compareStart = clock.SteadyNow();
   std::vector<packageDiff> diffs;
   diffs.reserve(allPkgs.size());
-  compareWorkspace workspace = makeWorkspace(live, go, systemReadOptions());
-  // Files that kept changing count as absent; the report is still written,
-  // but the run is not a clean one.
+  readOptions read;
+  read.Now = clock.FileTimeNow;
+  read.Pause = clock.Pause;
+  compareWorkspace workspace = makeWorkspace(live, go, read);
+  // A file that kept changing counts as absent; the report is still
+  // written, but the run is not a clean one.
   bool clean = true;
   for (const std::string& pkg : allPkgs) {
-    packageDiff d = compare(workspace, pkg, scope);
-    if (endsRun(workspace.Failure)) return fail(err, workspace.Failure);
-    for (const runFailure& changed : workspace.Changed) {
-      logLine(err, runFailureMessage(changed));
-      clean = false;
+    packageComparison c = compare(workspace, pkg, scope);
+    for (const runFailure& f : {sideFailure(c.Live, live.Path, pkg),
+                                sideFailure(c.Go, go.Path, pkg)}) {
+      if (endsRun(f)) return fail(err, clock, f);
+      if (f.Kind == runFailureKind::kFileChanged) {
+        logLine(err, clock, runFailureMessage(f));
+        clean = false;
+      }
     }
-    categorize(d);
-    diffs.push_back(std::move(d));
+    categorize(c.Diff);
+    diffs.push_back(std::move(c.Diff));
   }
-  logLine(err, concat({"compared ", std::to_string(diffs.size()),
-                       " packages in ", formatElapsed(since(compareStart))}));
+  logLine(err, clock,
+          concat({"compared ", std::to_string(diffs.size()), " packages in ",
+                  formatElapsed(since(clock, compareStart))}));
 
   if (opts.summary) {
     printSummary(diffs, names, out);
@@ -131,23 +159,26 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
     printDetails(diffs, opts.diffsOnly, opts.sample, names, rng, out);
   }
   if (!flushOutput(out)) {
-    logLine(err, concat({"error writing report: ", std::strerror(out.Error)}));
+    logLine(err, clock,
+            concat({"error writing report: ", std::strerror(out.Error)}));
     return 1;
   }
   if (!clean) return 1;
-  logLine(err, concat({"total: ", formatElapsed(since(runStart))}));
+  logLine(err, clock,
+          concat({"total: ", formatElapsed(since(clock, runStart))}));
   return 0;
 }
 
 }  // namespace
 
 int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
-               outputBuffer& err, std::mt19937_64& rng, nameStyle names) {
+               outputBuffer& err, std::mt19937_64& rng, const runClock& clock,
+               nameStyle names) {
   try {
-    return runChecked(argv, out, err, rng, names);
+    return runChecked(argv, out, err, rng, clock, names);
   } catch (const std::bad_alloc&) {
-    // Whatever was to be written is incomplete: nothing more is.
+    // What was to be written is incomplete: nothing more of it is.
     out.Data.clear();
-    return fail(err, {runFailureKind::kOutOfMemory, {}, ENOMEM});
+    return fail(err, clock, {runFailureKind::kOutOfMemory, {}, ENOMEM});
   }
 }

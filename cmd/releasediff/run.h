@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "cmd/releasediff/logline.h"
 #include "cmd/releasediff/output.h"
 #include "cmd/releasediff/shown_name.h"
 
 // Runs the command with `argv` (argv[0] is the program name as invoked),
 // writing the report to `out`, its names in `names`, and log lines, help
-// and option errors to `err`; sampled lists draw from `rng`. Returns the
-// exit status.
+// and option errors to `err`; sampled lists draw from `rng`, elapsed times
+// and log-line prefixes read `clock`. Returns the exit status.
 int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
-               outputBuffer& err, std::mt19937_64& rng, nameStyle names);
+               outputBuffer& err, std::mt19937_64& rng, const runClock& clock,
+               nameStyle names);
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_RUN_H_

@@ -1,6 +1,7 @@
 // End-to-end runs with standard output on a terminal: names from the caches
 // that hold control characters are written escaped, so they can neither
-// drive the terminal nor forge report lines; into a pipe they stay raw.
+// drive the terminal, forge report lines nor read backwards; into a pipe
+// they stay raw.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -119,6 +120,70 @@ TEST(TerminalE2eTest, NamesStayRawIntoAPipe) {
       runReleasediffTo(stdoutTarget::pipe, t.args({"-summary"}), t.dir.path());
   EXPECT_EQ(s.Status, 0);
   EXPECT_EQ(s.Out, summary(kPackage, 14));
+}
+
+// Names with bidirectional controls, which would make them read as other
+// names: an override and isolates in LIVE's, the Arabic letter mark and the
+// marks in Go's. The package name is 5 code points, 10 characters escaped.
+TEST(TerminalE2eTest, DirectionControlsAreEscapedOnATerminal) {
+  TempDir dir;
+  const std::string package =
+      "ab\xe2\x80\xae"
+      "dc";
+  writeFile(dir.sub("live/2026-03/" + package + ".json"),
+            R"({"releases":[{"version":"1.0",)"
+            R"("name":"x\u2067\u202egz.exe\u2069.tgz"}]})");
+  writeFile(dir.sub("go/2026-03/" + package + ".json"),
+            R"({"releases":[{"version":"1.0",)"
+            R"("name":"\u061cy\u200e\u200f.tgz"}]})");
+  const std::vector<std::string> args = {"-live", dir.sub("live"), "-go",
+                                         dir.sub("go")};
+  const std::string liveName =
+      "x\xe2\x81\xa7\xe2\x80\xae"
+      "gz.exe\xe2\x81\xa9.tgz";
+  const std::string goName = "\xd8\x9cy\xe2\x80\x8e\xe2\x80\x8f.tgz";
+  const struct {
+    stdoutTarget target;
+    std::string package, liveName, goName;
+    std::size_t padding;
+  } cases[] = {
+      {stdoutTarget::terminal, "ab\\u202edc",
+       "x\\u2067\\u202egz.exe\\u2069.tgz", "\\u061cy\\u200e\\u200f.tgz", 15},
+      {stdoutTarget::pipe, package, liveName, goName, 20},
+  };
+  for (const auto& c : cases) {
+    const auto d = runReleasediffTo(c.target, args, dir.path());
+    EXPECT_EQ(d.Status, 0);
+    EXPECT_EQ(d.Out, "=== " + c.package +
+                         " ===\n"
+                         "  Categories: live-extra-assets(1), "
+                         "go-extra-assets(1)\n"
+                         "  Live: 1 assets, 1 versions  |  Go: 1 assets, 1 "
+                         "versions\n"
+                         "  Only in LIVE (1):\n"
+                         "    - " +
+                         c.liveName +
+                         "\n"
+                         "  Only in Go (1):\n"
+                         "    - " +
+                         c.goName + "\n\n")
+        << c.package;
+    auto summaryArgs = args;
+    summaryArgs.push_back("-summary");
+    const auto s = runReleasediffTo(c.target, summaryArgs, dir.path());
+    EXPECT_EQ(s.Status, 0);
+    EXPECT_EQ(s.Out,
+              "=== COMPARISON SUMMARY ===\n"
+              "Total packages: 1\n"
+              "\n"
+              "  go-extra-assets                1\n"
+              "  live-extra-assets              1\n"
+              "\n"
+              "=== PER-PACKAGE CATEGORIES ===\n" +
+                  c.package + std::string(c.padding, ' ') +
+                  " live-extra-assets(1), go-extra-assets(1)\n")
+        << c.package;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+// The field judgement of a matched pair of assets: which compared fields
+// disagree, collected in the order a package's result lists them.
+#ifndef RELEASEDIFF_CMD_RELEASEDIFF_FIELD_RULE_H_
+#define RELEASEDIFF_CMD_RELEASEDIFF_FIELD_RULE_H_
+
+#include <cstddef>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cmd/releasediff/records.h"
+
+// The compared values of a LIVE asset, kept for the Go assets matching it,
+// in the order of kComparedFields.
+struct liveFields {
+  std::string_view Values[kFieldCount];
+};
+
+inline liveFields fieldsOf(const cacheRelease& r) {
+  liveFields l;
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    l.Values[i] = r.*kComparedFields[i].Member;
+  }
+  return l;
+}
+
+// The disagreements of one package so far, one bucket per field, the
+// buckets in the order FieldDiffs is sorted by.
+struct fieldDisagreements {
+  std::vector<fieldDiff> BySortRank[kFieldCount];
+
+  void add(const fieldInfo& field, std::string_view name, std::string_view live,
+           std::string_view go);
+  void clear();
+  // Every disagreement, by field sort rank and then by file name; the
+  // buckets are left empty.
+  std::vector<fieldDiff> takeSorted();
+};
+
+// Adds to `out` the field kComparedFields[I] when the LIVE values `l` and
+// the Go asset `g`, of the effective name `name`, disagree in it.
+template <std::size_t I>
+inline void judgeField(const liveFields& l, const cacheRelease& g,
+                       std::string_view name, fieldDisagreements& out) {
+  constexpr const fieldInfo& kField = kComparedFields[I];
+  if (!kField.Equivalent(l.Values[I], g.*kField.Member)) {
+    out.add(kField, name, l.Values[I], g.*kField.Member);
+  }
+}
+
+// Each field of kComparedFields, in its order, judged as judgeField does.
+// Hot: runs for every matched Go asset while its file is read. Unrolled at
+// compile time, so each check is a direct call (and SameBytes inline): a
+// loop over the table with its checks called through their pointers is
+// 1.6% more instructions on M.
+inline void judgeFields(const liveFields& l, const cacheRelease& g,
+                        std::string_view name, fieldDisagreements& out) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (judgeField<I>(l, g, name, out), ...);
+  }
+  (std::make_index_sequence<kFieldCount>());
+}
+
+#endif  // RELEASEDIFF_CMD_RELEASEDIFF_FIELD_RULE_H_
