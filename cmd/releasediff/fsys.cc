@@ -366,6 +366,9 @@ attempt readOpened(int fd, const struct stat& looked,
                                  : settled(fileFailure::kReadError);
     }
     used += static_cast<std::size_t>(got);
+    // All it claimed has come: the look after the read tells whether it
+    // has grown since, so the read that would see the end is not needed.
+    if (used == claimed) break;
   }
   // Shrinking always succeeds.
   static_cast<void>(data.Resize(used));

@@ -57,8 +57,8 @@ struct lookupDirectory {
   // The process's own descriptors (/proc/self/fd) held open too, through
   // which a file is opened again for reading, and the process that opened
   // it (a child forked since would find its parent's there); -1 without
-  // /proc. Looking a descriptor up there rather than by the whole path is
-  // 2.5 us less per file (tiny: 195,000 files).
+  // /proc. Looking a descriptor up there rather than by the whole path:
+  // tiny (195,000 files) system time 2.12 -> 1.93 s, 0.91 of the time.
   int OwnFds = -1;
   int OwnPid = 0;
 
