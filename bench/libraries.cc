@@ -80,6 +80,9 @@ double bestSeconds(Work work) {
 
 volatile std::uint64_t sink;  // keeps results alive
 
+// The secrets of one run, as the command draws them at start-up.
+const hash::Seed kSeed = hash::SeedFrom(0x5eed);
+
 // The command's index as the comparison uses it: slots fetched eight names
 // ahead, items in the caller's array.
 std::uint64_t slotIndexRun(const std::vector<package>& packages) {
@@ -94,11 +97,11 @@ std::uint64_t slotIndexRun(const std::vector<package>& packages) {
       const std::size_t n = side->size();
       for (std::size_t i = 0; i < n; ++i) {
         if (i + kAhead < n)
-          index.Prefetch(hash::HashBytes((*side)[i + kAhead]));
+          index.Prefetch(hash::HashBytes((*side)[i + kAhead], kSeed));
         const std::string_view name = (*side)[i];
         const auto pos = static_cast<std::uint32_t>(items.size());
         const std::uint32_t found = index.FindOrInsert(
-            hash::HashBytes(name), pos,
+            hash::HashBytes(name, kSeed), pos,
             [&](std::uint32_t q) { return items[q] == name; });
         if (found == pos) items.push_back(name);
         total += found;
@@ -110,7 +113,7 @@ std::uint64_t slotIndexRun(const std::vector<package>& packages) {
 
 struct commandHash {
   std::size_t operator()(std::string_view s) const {
-    return hash::HashBytes(s);
+    return hash::HashBytes(s, kSeed);
   }
 };
 
@@ -221,7 +224,7 @@ int main(int argc, char** argv) {
     std::uint64_t h = 0;
     for (const package& p : packages) {
       for (const auto* side : {&p.live, &p.go}) {
-        for (const std::string& n : *side) h += hash::HashBytes(n);
+        for (const std::string& n : *side) h += hash::HashBytes(n, kSeed);
       }
     }
     sink = h;

@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   outputBuffer out, err;
   std::mt19937_64 rng;
   const int status =
-      runCommand(argv, out, err, rng, systemClock(), nameStyle::raw);
+      runCommand(argv, out, err, rng, 0, systemClock(), nameStyle::raw);
   FUZZ_CHECK(status == 0 || status == 1 || status == 2);
   switch (parsed.Outcome) {
     case parseOutcome::ok:

@@ -113,10 +113,24 @@ bool isC1At(std::string_view s, std::size_t i) {
          static_cast<unsigned char>(s[i + 1]) <= 0x9F;
 }
 
+// U+061C, U+200E, U+200F, U+202A-U+202E or U+2066-U+2069 at `i`: the
+// direction controls that a terminal name shows escaped.
+bool isBidiAt(std::string_view s, std::size_t i) {
+  const auto at = [&](std::size_t k) {
+    return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0;
+  };
+  if (at(0) == 0xD8 && at(1) == 0x9C) return true;
+  if (at(0) != 0xE2) return false;
+  if (at(1) == 0x80) {
+    return at(2) == 0x8E || at(2) == 0x8F || (at(2) >= 0xAA && at(2) <= 0xAE);
+  }
+  return at(1) == 0x81 && at(2) >= 0xA6 && at(2) <= 0xA9;
+}
+
 bool hasControl(std::string_view s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x20 || c == 0x7F || isC1At(s, i)) return true;
+    if (c < 0x20 || c == 0x7F || isC1At(s, i) || isBidiAt(s, i)) return true;
   }
   return false;
 }

@@ -24,6 +24,7 @@
 #include "cmd/releasediff/run.h"
 #include "fuzz/check.h"
 #include "fuzz/scratch_dir.h"
+#include "internal/hash/hash.h"
 #include "internal/text/quote.h"
 #include "internal/text/utf8.h"
 
@@ -330,7 +331,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   runClock clock = systemClock();
   clock.FileTimeNow = nullptr;
   clock.Pause = nullptr;
-  FUZZ_CHECK(runCommand(argv, out, err, rng, clock, nameStyle::raw) == 0);
+  FUZZ_CHECK(runCommand(argv, out, err, rng, data[0], clock, nameStyle::raw) ==
+             0);
   FUZZ_CHECK(std::count(err.Data.begin(), err.Data.end(), '\n') == 3);
 
   const bool windowed = o.windowed || o.sample > 0;
@@ -348,7 +350,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (!live && !go) continue;
     if (o.narrow && kPackages[k] != "b") continue;
     packageDiff d = compare(t.liveMonth, goPath, kPackages[k], scope).Diff;
-    categorize(d);
+    categorize(d, hash::SeedFrom(0));
     checkRecord(d, kPackages[k], live, go, o);
     diffs.push_back(std::move(d));
   }

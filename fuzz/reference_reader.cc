@@ -1,744 +1,481 @@
-// The cache-file reader as it was before it handed releases out one by one
-// and learned its shortcuts (main at 17b80d6), kept unchanged but for its
-// namespace as the oracle of fuzz_reader_diff.
+// The oracle is written from the reading rules of a cache file and from the
+// JSON grammar, and on purpose shares nothing with the command's reader but
+// the result record and the depth bound: no code, no tables, no helpers of
+// internal/text. It reads with an index that it checks against the end at
+// every step, recurses once per level of nesting, decodes every string it
+// keeps into a std::string of its own, and judges UTF-8 by the table of
+// well-formed byte sequences. Case folding calls ICU's simple folding,
+// which is what the rules name; the command reaches the same ICU call
+// through its own text library. Speed is no concern here.
 #include "fuzz/reference_reader.h"
 
-#include <algorithm>
-#include <cassert>
-#include <cstdint>
-#include <cstring>
-#include <iterator>
+#include <unicode/uchar.h>
+
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
-
-#include "internal/text/ascii.h"
-#include "internal/text/unicode_case.h"
-#include "internal/text/utf8.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <utility>
+#include <vector>
 
 namespace reference {
 
-// The reader walks the bytes once with a plain pointer. The buffer keeps
-// zero bytes after the data, and a zero byte is wrong at every place of the
-// grammar, so no step needs a bounds check: a scan that reaches the end stops
-// there as on any other bad byte, and only the final check compares the
-// position with the end. Looking a few bytes ahead stays inside the padding.
-//
-// Functions return the position after what they read, or nullptr when the
-// document is not acceptable; the caller then gives up on the whole file.
-// Whatever returns nullptr first records why and where, through
-// syntaxError or reject, which only the failure path reaches.
-
 namespace {
 
-// How far past the end of the data the reader may look: a 16-byte block
-// loaded where the data ends, and the five bytes after a backslash that is
-// the last byte of data, since a \u escape reads its four digits (and a
-// literal its letters) before judging them.
-constexpr std::size_t kBlockBytes = 16;
-constexpr std::size_t kEscapeLookahead = sizeof("\\uFFFF") - 2;
-constexpr std::size_t kLiteralLookahead = sizeof("false") - 2;
-static_assert(memory::PaddedBuffer::kPadding >= kBlockBytes);
-static_assert(memory::PaddedBuffer::kPadding >= kEscapeLookahead);
-static_assert(memory::PaddedBuffer::kPadding >= kLiteralLookahead);
-
-struct readState {
-  cacheEntry& entry;
-  // Decoded keys that did not fit in place; reused from key to key.
-  std::string scratch;
-  // Closing bytes of the containers open inside a skipped value.
-  std::string closers;
-  // Why and where the document was rejected: a syntax error unless the
-  // rejection names another reason.
-  decodeFailure failure = decodeFailure::kSyntax;
-  const char* failedAt = nullptr;
+// The release fields, in the order of cacheRelease, with their keys.
+constexpr std::pair<std::string_view, std::string_view cacheRelease::*>
+    kFields[] = {
+        {"name", &cacheRelease::Name},
+        {"_filename", &cacheRelease::Filename},
+        {"version", &cacheRelease::Version},
+        {"download", &cacheRelease::Download},
+        {"channel", &cacheRelease::Channel},
+        {"os", &cacheRelease::OS},
+        {"arch", &cacheRelease::Arch},
+        {"libc", &cacheRelease::Libc},
+        {"ext", &cacheRelease::Ext},
 };
+constexpr std::size_t kFieldTotal = std::size(kFields);
+constexpr std::size_t kNoField = kFieldTotal;
 
-// Records where a byte cannot stand, and returns nullptr for the caller to
-// pass up. A single store, so that the many checks of the hot paths compile
-// as they would without it.
-inline char* syntaxError(readState& state, const char* at) {
-  state.failedAt = at;
-  return nullptr;
-}
+using release = std::array<std::string, kFieldTotal>;
 
-// The same for a rejection with another reason.
-[[gnu::cold, gnu::noinline]] char* reject(readState& state, decodeFailure why,
-                                          const char* at) {
-  state.failure = why;
-  state.failedAt = at;
-  return nullptr;
-}
+bool inRange(int b, int lo, int hi) { return b >= lo && b <= hi; }
 
-enum fieldId : int {
-  kName,
-  kFilename,
-  kVersion,
-  kDownload,
-  kChannel,
-  kOS,
-  kArch,
-  kLibc,
-  kExt,
-  kFieldCount,
-  kUnknown = kFieldCount,
-};
-
-// Both tables are indexed by fieldId.
-constexpr std::string_view kFieldKeys[] = {
-    "name", "_filename", "version", "download", "channel",
-    "os",   "arch",      "libc",    "ext",
-};
-static_assert(std::size(kFieldKeys) == kFieldCount);
-constexpr std::size_t kLongestFieldKey =
-    std::ranges::max(kFieldKeys, {}, &std::string_view::size).size();
-
-constexpr std::string_view cacheRelease::*kFieldMembers[] = {
-    &cacheRelease::Name,     &cacheRelease::Filename, &cacheRelease::Version,
-    &cacheRelease::Download, &cacheRelease::Channel,  &cacheRelease::OS,
-    &cacheRelease::Arch,     &cacheRelease::Libc,     &cacheRelease::Ext,
-};
-static_assert(std::size(kFieldMembers) == kFieldCount);
-
-constexpr std::string_view kReleasesKey = "releases";
-
-// Nesting levels (the top-level value is level 1) of the top-level object
-// and of a release object, where unknown values are skipped.
-constexpr std::size_t kTopLevel = 1;
-constexpr std::size_t kReleaseLevel = 3;
-
-inline bool isSpace(unsigned char c) {
-  constexpr std::uint64_t kSpaces =
-      (1ULL << ' ') | (1ULL << '\t') | (1ULL << '\n') | (1ULL << '\r');
-  return c <= ' ' && ((kSpaces >> c) & 1) != 0;
-}
-
-inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-inline char* skipSpace(char* p) {
-  // Compact files have no white space between tokens at all.
-  if (!isSpace(static_cast<unsigned char>(*p))) return p;
-#if defined(__SSE2__)
-  // Hot: the indentation of pretty-printed files, 16 bytes per step.
-  for (;;) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i space =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
-                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-    const unsigned other =
-        ~static_cast<unsigned>(_mm_movemask_epi8(space)) & 0xFFFFu;
-    if (other != 0) return p + __builtin_ctz(other);
-    p += 16;
+// The length of the well-formed UTF-8 sequence that starts at s[i], or 0
+// when none does (the table of well-formed byte sequences of the Unicode
+// standard: no overlong forms, no surrogates, nothing above U+10FFFF).
+std::size_t sequenceLength(std::string_view s, std::size_t i) {
+  auto at = [&](std::size_t k) {
+    return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : -1;
+  };
+  const int b0 = at(0);
+  if (inRange(b0, 0x00, 0x7F)) return 1;
+  if (inRange(b0, 0xC2, 0xDF)) return inRange(at(1), 0x80, 0xBF) ? 2 : 0;
+  if (inRange(b0, 0xE0, 0xEF)) {
+    const int lo = b0 == 0xE0 ? 0xA0 : 0x80;
+    const int hi = b0 == 0xED ? 0x9F : 0xBF;
+    return inRange(at(1), lo, hi) && inRange(at(2), 0x80, 0xBF) ? 3 : 0;
   }
-#else
-  while (isSpace(static_cast<unsigned char>(*p))) ++p;  // Hot: white space.
-  return p;
-#endif
+  if (inRange(b0, 0xF0, 0xF4)) {
+    const int lo = b0 == 0xF0 ? 0x90 : 0x80;
+    const int hi = b0 == 0xF4 ? 0x8F : 0xBF;
+    return inRange(at(1), lo, hi) && inRange(at(2), 0x80, 0xBF) &&
+                   inRange(at(3), 0x80, 0xBF)
+               ? 4
+               : 0;
+  }
+  return 0;
 }
 
-template <std::size_t N>
-inline bool startsWith(const char* p, const char (&word)[N]) {
-  return std::memcmp(p, word, N - 1) == 0;
+void appendUtf8(std::string& out, char32_t cp) {
+  auto put = [&](char32_t bits) { out.push_back(static_cast<char>(bits)); };
+  if (cp < 0x80) {
+    put(cp);
+  } else if (cp < 0x800) {
+    put(0xC0 | cp >> 6);
+    put(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    put(0xE0 | cp >> 12);
+    put(0x80 | (cp >> 6 & 0x3F));
+    put(0x80 | (cp & 0x3F));
+  } else {
+    put(0xF0 | cp >> 18);
+    put(0x80 | (cp >> 12 & 0x3F));
+    put(0x80 | (cp >> 6 & 0x3F));
+    put(0x80 | (cp & 0x3F));
+  }
 }
 
-// Rejects the literal at `p`, which is not all of `word`, at its first byte
-// that differs.
-template <std::size_t N>
-[[gnu::cold]] char* rejectLiteral(readState& state, const char* p,
-                                  const char (&word)[N]) {
-  std::size_t i = 0;
-  while (i + 1 < N && p[i] == word[i]) ++i;
-  return syntaxError(state, p + i);
-}
-
-// Bytes that end a run of plain string bytes: '"', '\\', control bytes, and,
-// when the run must be valid UTF-8, bytes 0x80 and above.
-template <bool kStopAtHigh>
-inline bool endsPlainRun(unsigned char c) {
-  return c == '"' || c == '\\' || c < 0x20 || (kStopAtHigh && c >= 0x80);
-}
-
-// The first byte at or after `p` that ends a run of plain string bytes.
-template <bool kStopAtHigh>
-inline char* scanPlain(char* p) {
-#if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  for (;;) {  // Hot: string bodies, 16 bytes per step.
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i stop =
-        _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash));
-    if constexpr (kStopAtHigh) {
-      // Signed: bytes below 0x20 and bytes 0x80 and above, in one compare.
-      stop = _mm_or_si128(stop, _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
-    } else {
-      const __m128i max = _mm_set1_epi8(0x1F);
-      stop = _mm_or_si128(stop, _mm_cmpeq_epi8(_mm_max_epu8(v, max), max));
+// The code points of `s`, which is well-formed UTF-8.
+std::vector<char32_t> codePoints(std::string_view s) {
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = sequenceLength(s, i);
+    if (n == 0) {  // not reached: decoded text is well-formed
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
     }
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
-    if (mask != 0) return p + __builtin_ctz(mask);
-    p += 16;
+    char32_t cp = static_cast<unsigned char>(s[i]) & (0x7F >> (n == 1 ? 0 : n));
+    for (std::size_t k = 1; k < n; ++k) {
+      cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    }
+    out.push_back(cp);
+    i += n;
   }
-#else
-  // Hot: string bodies, one byte per step.
-  while (!endsPlainRun<kStopAtHigh>(static_cast<unsigned char>(*p))) ++p;
-  return p;
-#endif
+  return out;
 }
 
-inline int hexValue(unsigned char c) {
-  if (isDigit(c)) return c - '0';
-  c |= 0x20;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+// Key matching: byte for byte, or else code point by code point after
+// simple case folding.
+bool foldEqual(std::string_view key, std::string_view word) {
+  const std::vector<char32_t> a = codePoints(key);
+  const std::vector<char32_t> b = codePoints(word);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (u_foldCase(static_cast<UChar32>(a[i]), U_FOLD_CASE_DEFAULT) !=
+        u_foldCase(static_cast<UChar32>(b[i]), U_FOLD_CASE_DEFAULT)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::size_t fieldOf(std::string_view key) {
+  for (std::size_t f = 0; f < kFieldTotal; ++f) {
+    if (key == kFields[f].first) return f;
+  }
+  for (std::size_t f = 0; f < kFieldTotal; ++f) {
+    if (foldEqual(key, kFields[f].first)) return f;
+  }
+  return kNoField;
+}
+
+bool isReleasesKey(std::string_view key) {
+  return key == "releases" || foldEqual(key, "releases");
+}
+
+int hexDigit(int c) {
+  if (inRange(c, '0', '9')) return c - '0';
+  if (inRange(c, 'a', 'f')) return c - 'a' + 10;
+  if (inRange(c, 'A', 'F')) return c - 'A' + 10;
   return -1;
 }
 
-// The value of the four hex digits at `p`, or -1.
-inline int hex4(const char* p) {
-  const int a = hexValue(static_cast<unsigned char>(p[0]));
-  const int b = hexValue(static_cast<unsigned char>(p[1]));
-  const int c = hexValue(static_cast<unsigned char>(p[2]));
-  const int d = hexValue(static_cast<unsigned char>(p[3]));
-  if ((a | b | c | d) < 0) return -1;
-  return a << 12 | b << 8 | c << 4 | d;
-}
+// One pass over the bytes. Every function reads what starts at `pos` and
+// returns false at the first fault, which fail() has recorded.
+struct parser {
+  explicit parser(std::string_view bytes) : in(bytes) {}
 
-// Rejects the escape at `p` (a backslash) at its first wrong byte: the
-// letter after the backslash, or the first of four that is no hex digit.
-[[gnu::cold]] char* rejectEscape(readState& state, const char* p) {
-  if (p[1] != 'u') return syntaxError(state, p + 1);
-  const char* digit = p + 2;
-  while (hexValue(static_cast<unsigned char>(*digit)) >= 0) ++digit;
-  return syntaxError(state, digit);
-}
+  std::string_view in;
+  std::size_t pos = 0;
+  decodeFailure failure = decodeFailure::kNone;
+  std::size_t failedAt = 0;
+  std::vector<release> releases;
 
-// Validates the escape at `p` (a backslash) without decoding it.
-inline char* skipEscape(char* p, readState& state) {
-  switch (p[1]) {
-    case '"':
-    case '\\':
-    case '/':
-    case 'b':
-    case 'f':
-    case 'n':
-    case 'r':
-    case 't':
-      return p + 2;
-    case 'u':
-      return hex4(p + 2) < 0 ? rejectEscape(state, p) : p + 6;
-    default:
-      return rejectEscape(state, p);
+  int peek(std::size_t ahead = 0) const {
+    return pos + ahead < in.size() ? static_cast<unsigned char>(in[pos + ahead])
+                                   : -1;
   }
-}
 
-// Decodes the escape at `p` (a backslash) into `out`, which has room for 4
-// bytes, and sets `len`. A high surrogate escape takes a directly following
-// low surrogate escape with it; any other surrogate becomes U+FFFD.
-char* decodeEscape(char* p, char* out, int& len, readState& state) {
-  char c;
-  switch (p[1]) {
-    case '"':
-      c = '"';
-      break;
-    case '\\':
-      c = '\\';
-      break;
-    case '/':
-      c = '/';
-      break;
-    case 'b':
-      c = '\b';
-      break;
-    case 'f':
-      c = '\f';
-      break;
-    case 'n':
-      c = '\n';
-      break;
-    case 'r':
-      c = '\r';
-      break;
-    case 't':
-      c = '\t';
-      break;
-    case 'u': {
-      int cp = hex4(p + 2);
-      if (cp < 0) return rejectEscape(state, p);
-      p += 6;
-      if (cp >= 0xD800 && cp < 0xDC00) {
-        const int low = p[0] == '\\' && p[1] == 'u' ? hex4(p + 2) : -1;
-        if (low >= 0xDC00 && low < 0xE000) {
-          cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-          p += 6;
-        } else {
-          cp = text::kReplacementChar;
-        }
-      } else if (cp >= 0xDC00 && cp < 0xE000) {
-        cp = text::kReplacementChar;
-      }
-      len = text::EncodeRune(static_cast<char32_t>(cp), out);
-      return p;
-    }
-    default:
-      return rejectEscape(state, p);
+  bool fail(decodeFailure why, std::size_t at) {
+    failure = why;
+    failedAt = at;
+    return false;
   }
-  out[0] = c;
-  len = 1;
-  return p + 2;
-}
 
-// The UTF-8 sequence at `p`. A well-formed sequence never holds a byte below
-// 0x80, so the four-byte window cannot run past the closing quote or the end.
-inline text::DecodedRune runeAt(const char* p) {
-  return text::DecodeRune(std::string_view(p, 4), 0);
-}
+  // The byte at `at` cannot stand there; at the end, the data stops short.
+  bool syntax(std::size_t at) {
+    return fail(
+        at >= in.size() ? decodeFailure::kTruncated : decodeFailure::kSyntax,
+        at);
+  }
 
-// Decodes the rest of a string whose text [start, p) is final and whose byte
-// at `p` needs work (an escape or a byte that is not valid UTF-8). Escapes
-// never decode longer than they are written, so the text is rewritten in
-// place until an invalid byte grows into U+FFFD; from then on it is built in
-// `state.scratch`. A value built there moves to `keep`; a key (no `keep`)
-// views the scratch text until the next key.
-char* readStringSlow(char* start, char* p, std::string_view& out,
-                     readState& state, std::forward_list<std::string>* keep) {
-  char* w = p;
-  std::string* grown = nullptr;
-  auto emit = [&](const char* bytes, std::size_t len) {
-    if (grown != nullptr) {
-      grown->append(bytes, len);
-    } else {
-      std::memmove(w, bytes, len);
-      w += len;
+  void space() {
+    while (peek() == ' ' || peek() == '\t' || peek() == '\n' ||
+           peek() == '\r') {
+      ++pos;
     }
-  };
-  for (;;) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c == '"') break;
-    if (c == '\\') {
-      char bytes[4];
-      int len = 0;
-      p = decodeEscape(p, bytes, len, state);
-      if (p == nullptr) return nullptr;
-      emit(bytes, static_cast<std::size_t>(len));
-    } else if (c < 0x20) {
-      return syntaxError(state, p);
-    } else if (c >= 0x80) {
-      const text::DecodedRune r = runeAt(p);
-      if (text::IsInvalidByte(r)) {
-        if (grown == nullptr) {
-          state.scratch.assign(start, w);
-          grown = &state.scratch;
-        }
-        grown->append("\xEF\xBF\xBD");
-        ++p;
+  }
+
+  bool literal(std::string_view word) {
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if (peek(i) != static_cast<unsigned char>(word[i]))
+        return syntax(pos + i);
+    }
+    pos += word.size();
+    return true;
+  }
+
+  bool digits() {
+    if (!inRange(peek(), '0', '9')) return syntax(pos);
+    while (inRange(peek(), '0', '9')) ++pos;
+    return true;
+  }
+
+  // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+  bool number() {
+    if (peek() == '-') ++pos;
+    if (peek() == '0') {
+      ++pos;
+    } else if (!digits()) {
+      return false;
+    }
+    if (peek() == '.') {
+      ++pos;
+      if (!digits()) return false;
+    }
+    if (peek() == 'e' || peek() == 'E') {
+      ++pos;
+      if (peek() == '+' || peek() == '-') ++pos;
+      if (!digits()) return false;
+    }
+    return true;
+  }
+
+  // The four hex digits after "\u" at `pos`, or -1 when they are not there.
+  int unicodeEscape() const {
+    if (peek() != '\\' || peek(1) != 'u') return -1;
+    int value = 0;
+    for (std::size_t i = 2; i < 6; ++i) {
+      const int d = hexDigit(peek(i));
+      if (d < 0) return -1;
+      value = value * 16 + d;
+    }
+    return value;
+  }
+
+  // An escape, at its backslash, decoded onto `out` when there is one.
+  bool escape(std::string* out) {
+    static constexpr std::string_view kFrom = "\"\\/bfnrt";
+    static constexpr std::string_view kTo = "\"\\/\b\f\n\r\t";
+    const int c = peek(1);
+    const std::size_t simple =
+        c < 0 ? std::string_view::npos : kFrom.find(static_cast<char>(c));
+    if (simple != std::string_view::npos) {
+      if (out != nullptr) out->push_back(kTo[simple]);
+      pos += 2;
+      return true;
+    }
+    if (peek(1) != 'u') return syntax(pos + 1);
+    for (std::size_t i = 2; i < 6; ++i) {
+      if (hexDigit(peek(i)) < 0) return syntax(pos + i);
+    }
+    char32_t cp = static_cast<char32_t>(unicodeEscape());
+    pos += 6;
+    if (cp >= 0xD800 && cp <= 0xDBFF) {
+      const int low = unicodeEscape();
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) +
+             (static_cast<char32_t>(low) - 0xDC00);
+        pos += 6;
       } else {
-        emit(p, static_cast<std::size_t>(r.Length));
-        p += r.Length;
+        cp = 0xFFFD;
       }
-    } else {
-      char* const runEnd = scanPlain<true>(p);
-      emit(p, static_cast<std::size_t>(runEnd - p));
-      p = runEnd;
+    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
     }
+    if (out != nullptr) appendUtf8(*out, cp);
+    return true;
   }
-  if (grown == nullptr) {
-    out = std::string_view(start, static_cast<std::size_t>(w - start));
-  } else if (keep != nullptr) {
-    keep->push_front(std::move(*grown));
-    out = keep->front();
-  } else {
-    out = *grown;
-  }
-  return p + 1;
-}
 
-// Reads and decodes the string whose body starts at `p` (after the opening
-// quote). Text without escapes and with valid UTF-8 is viewed as it stands.
-inline char* readString(char* p, std::string_view& out, readState& state,
-                        std::forward_list<std::string>* keep) {
-  char* const start = p;
-  for (;;) {
-    p = scanPlain<true>(p);
-    const auto c = static_cast<unsigned char>(*p);
-    if (c == '"') {
-      out = std::string_view(start, static_cast<std::size_t>(p - start));
-      return p + 1;
-    }
-    if (c >= 0x80) {
-      const text::DecodedRune r = runeAt(p);
-      if (!text::IsInvalidByte(r)) {
-        p += r.Length;
-        continue;
-      }
-    } else if (c != '\\') {
-      return syntaxError(state, p);  // a control byte, or the end of the data
-    }
-    return readStringSlow(start, p, out, state, keep);
-  }
-}
-
-// Validates the string whose body starts at `p`; any byte 0x80 and above is
-// accepted, since the text is not kept.
-inline char* skipString(char* p, readState& state) {
-  for (;;) {
-    p = scanPlain<false>(p);
-    if (*p == '"') return p + 1;
-    if (*p != '\\') return syntaxError(state, p);
-    p = skipEscape(p, state);
-    if (p == nullptr) return nullptr;
-  }
-}
-
-inline char* skipDigits(char* p) {
-  while (isDigit(static_cast<unsigned char>(*p))) ++p;
-  return p;
-}
-
-// Validates -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
-inline char* skipNumber(char* p, readState& state) {
-  if (*p == '-') ++p;
-  if (*p == '0') {
-    ++p;
-  } else if (isDigit(static_cast<unsigned char>(*p))) {
-    p = skipDigits(p + 1);
-  } else {
-    return syntaxError(state, p);
-  }
-  if (*p == '.') {
-    ++p;
-    if (!isDigit(static_cast<unsigned char>(*p))) return syntaxError(state, p);
-    p = skipDigits(p + 1);
-  }
-  if ((*p | 0x20) == 'e') {
-    ++p;
-    if (*p == '+' || *p == '-') ++p;
-    if (!isDigit(static_cast<unsigned char>(*p))) return syntaxError(state, p);
-    p = skipDigits(p + 1);
-  }
-  return p;
-}
-
-// Validates a member name and its colon inside a skipped object; `p` is at
-// the name's opening quote and the result at the member's value.
-inline char* skipMemberName(char* p, readState& state) {
-  if (*p != '"') return syntaxError(state, p);
-  p = skipString(p + 1, state);
-  if (p == nullptr) return nullptr;
-  p = skipSpace(p);
-  if (*p != ':') return syntaxError(state, p);
-  return skipSpace(p + 1);
-}
-
-// Validates the value at `p` and returns the position after it. `outer` is
-// the number of containers open around the value. Nested containers are
-// tracked in `state.closers` rather than by recursion, so no depth of input
-// can exhaust the stack.
-char* skipValue(char* p, std::size_t outer, readState& state) {
-  std::string& closers = state.closers;
-  closers.clear();
-  for (;;) {  // Hot: skipped values.
-    // `p` is at the start of a value.
-    switch (*p) {
-      case '"':
-        p = skipString(p + 1, state);
-        break;
-      case '-':
-      case '0':
-      case '1':
-      case '2':
-      case '3':
-      case '4':
-      case '5':
-      case '6':
-      case '7':
-      case '8':
-      case '9':
-        p = skipNumber(p, state);
-        break;
-      case 't':
-        p = startsWith(p, "true") ? p + 4 : rejectLiteral(state, p, "true");
-        break;
-      case 'f':
-        p = startsWith(p, "false") ? p + 5 : rejectLiteral(state, p, "false");
-        break;
-      case 'n':
-        p = startsWith(p, "null") ? p + 4 : rejectLiteral(state, p, "null");
-        break;
-      case '[':
-      case '{': {
-        if (outer + closers.size() + 1 > kMaxJsonDepth) {
-          return reject(state, decodeFailure::kTooDeep, p);
-        }
-        const char closer = *p == '[' ? ']' : '}';
-        p = skipSpace(p + 1);
-        if (*p == closer) {
-          ++p;
-          break;
-        }
-        closers.push_back(closer);
-        if (closer == '}') {
-          p = skipMemberName(p, state);
-          if (p == nullptr) return nullptr;
-        }
-        continue;
-      }
-      default:
-        return syntaxError(state, p);
-    }
-    if (p == nullptr) return nullptr;
-    // After a value: close finished containers, or go on to the next one.
+  // A string, at its opening quote, decoded into `out` when there is one.
+  // A byte that is not part of well-formed UTF-8 decodes to U+FFFD.
+  bool string(std::string* out) {
+    ++pos;
     for (;;) {
-      if (closers.empty()) return p;
-      p = skipSpace(p);
-      if (*p == ',') {
-        p = skipSpace(p + 1);
-        if (closers.back() == '}') {
-          p = skipMemberName(p, state);
-          if (p == nullptr) return nullptr;
+      const int c = peek();
+      if (c == '"') {
+        ++pos;
+        return true;
+      }
+      if (c < 0x20) return syntax(pos);  // a control byte, or the end
+      if (c == '\\') {
+        if (!escape(out)) return false;
+        continue;
+      }
+      const std::size_t n = sequenceLength(in, pos);
+      if (out != nullptr) {
+        if (n == 0) {
+          appendUtf8(*out, 0xFFFD);
+        } else {
+          out->append(in.substr(pos, n));
         }
-        break;
       }
-      if (*p != closers.back()) return syntaxError(state, p);
-      closers.pop_back();
-      ++p;
+      pos += n == 0 ? 1 : n;
     }
   }
-}
 
-// Matches a decoded key to a release field byte for byte.
-inline fieldId exactField(std::string_view key) {
-  const char* k = key.data();
-  switch (key.size()) {
-    case 2:
-      if (k[0] == 'o' && k[1] == 's') return kOS;
-      break;
-    case 3:
-      if (std::memcmp(k, "ext", 3) == 0) return kExt;
-      break;
-    case 4:
-      switch (k[0]) {
-        case 'n':
-          if (std::memcmp(k, "name", 4) == 0) return kName;
-          break;
-        case 'a':
-          if (std::memcmp(k, "arch", 4) == 0) return kArch;
-          break;
-        case 'l':
-          if (std::memcmp(k, "libc", 4) == 0) return kLibc;
-          break;
+  // A member name, at its opening quote, and the colon after it.
+  bool name(std::string* out) {
+    if (peek() != '"') return syntax(pos);
+    if (!string(out)) return false;
+    space();
+    if (peek() != ':') return syntax(pos);
+    ++pos;
+    space();
+    return true;
+  }
+
+  // After an element or a member: true with `more` set at a ',' (and the
+  // white space after it), true at the closing byte, false elsewhere.
+  bool next(char closer, bool& more) {
+    space();
+    more = peek() == ',';
+    if (more || peek() == closer) {
+      ++pos;
+      if (more) space();
+      return true;
+    }
+    return syntax(pos);
+  }
+
+  // Any value; `level` is its nesting level, the top-level value's being 1.
+  bool value(std::size_t level) {
+    const int c = peek();
+    if (c == '"') return string(nullptr);
+    if (c == '-' || inRange(c, '0', '9')) return number();
+    if (c == 't') return literal("true");
+    if (c == 'f') return literal("false");
+    if (c == 'n') return literal("null");
+    if (c != '[' && c != '{') return syntax(pos);
+    if (level > kMaxJsonDepth) return fail(decodeFailure::kTooDeep, pos);
+    const char closer = c == '[' ? ']' : '}';
+    ++pos;
+    space();
+    if (peek() == closer) {
+      ++pos;
+      return true;
+    }
+    for (bool more = true; more;) {
+      if (closer == '}' && !name(nullptr)) return false;
+      if (!value(level + 1) || !next(closer, more)) return false;
+    }
+    return true;
+  }
+
+  // A value of a kind the place does not take: judged by its first byte,
+  // or, for a number or literal, once its whole token is read.
+  bool wrongKind(decodeFailure why) {
+    const std::size_t at = pos;
+    const int c = peek();
+    if (c == '[' || c == '{' || c == '"') return fail(why, at);
+    if (!value(1)) return false;  // not a value at all: a syntax error
+    return fail(why, at);
+  }
+
+  // The value of a release field: a string replaces, null keeps.
+  bool fieldValue(std::string& field) {
+    if (peek() == 'n') return literal("null");
+    if (peek() != '"') return wrongKind(decodeFailure::kFieldKind);
+    field.clear();
+    return string(&field);
+  }
+
+  // A release object, at its '{'; the release is the third level.
+  bool releaseObject(release& out) {
+    ++pos;
+    space();
+    if (peek() == '}') {
+      ++pos;
+      return true;
+    }
+    for (bool more = true; more;) {
+      std::string key;
+      if (!name(&key)) return false;
+      const std::size_t f = fieldOf(key);
+      const bool read = f == kNoField ? value(4) : fieldValue(out[f]);
+      if (!read || !next('}', more)) return false;
+    }
+    return true;
+  }
+
+  // The value of "releases". A later "releases" replaces an earlier one.
+  bool releasesValue() {
+    releases.clear();
+    if (peek() == 'n') return literal("null");
+    if (peek() != '[') return wrongKind(decodeFailure::kReleasesKind);
+    ++pos;
+    space();
+    if (peek() == ']') {
+      ++pos;
+      return true;
+    }
+    for (bool more = true; more;) {
+      release& r = releases.emplace_back();
+      if (peek() == 'n') {
+        if (!literal("null")) return false;
+      } else if (peek() == '{') {
+        if (!releaseObject(r)) return false;
+      } else {
+        return wrongKind(decodeFailure::kReleaseKind);
       }
-      break;
-    case 7:
-      if (k[0] == 'v' && std::memcmp(k, "version", 7) == 0) return kVersion;
-      if (k[0] == 'c' && std::memcmp(k, "channel", 7) == 0) return kChannel;
-      break;
-    case 8:
-      if (std::memcmp(k, "download", 8) == 0) return kDownload;
-      break;
-    case 9:
-      if (std::memcmp(k, "_filename", 9) == 0) return kFilename;
-      break;
-  }
-  return kUnknown;
-}
-
-// Matches a key to a release field without regard to case: ASCII keys by
-// lowering them, others by Unicode simple case folding.
-fieldId foldField(std::string_view key) {
-  // Every field key is lower-case ASCII, so for an ASCII key an exact match
-  // of the lowered key is the only folded match.
-  char lowered[kLongestFieldKey];
-  if (key.size() <= kLongestFieldKey && text::LowerAsciiInto(key, lowered)) {
-    return exactField(std::string_view(lowered, key.size()));
-  }
-  if (text::IsAscii(key)) return kUnknown;  // longer than every field key
-  for (int f = 0; f < kFieldCount; ++f) {
-    if (text::EqualFold(key, kFieldKeys[f])) return static_cast<fieldId>(f);
-  }
-  return kUnknown;
-}
-
-// Matches a decoded key to a release field, exactly first.
-inline fieldId matchField(std::string_view key) {
-  const fieldId exact = exactField(key);
-  return exact != kUnknown ? exact : foldField(key);
-}
-
-inline bool isReleasesKey(std::string_view key) {
-  return key == kReleasesKey || text::EqualFold(key, kReleasesKey);
-}
-
-// After a member or an element: the start of the next one, or, with
-// `closed` set, the position after the container's `closer`; nullptr on
-// anything else.
-inline char* nextItem(char* p, char closer, bool& closed, readState& state) {
-  p = skipSpace(p);
-  if (*p == ',') return skipSpace(p + 1);
-  if (*p != closer) return syntaxError(state, p);
-  closed = true;
-  return p + 1;
-}
-
-// Reads and decodes a member name and its colon; `p` is at the name's
-// opening quote and the result at the member's value. The name views the
-// buffer or `state.scratch` until the next name.
-inline char* readMemberName(char* p, std::string_view& key, readState& state) {
-  if (*p != '"') return syntaxError(state, p);
-  p = readString(p + 1, key, state, nullptr);
-  if (p == nullptr) return nullptr;
-  p = skipSpace(p);
-  if (*p != ':') return syntaxError(state, p);
-  return skipSpace(p + 1);
-}
-
-// Rejects the value at `p`, which is of no kind accepted where it stands:
-// `wrongKind` when a value of another kind starts there, a syntax error when
-// none does. Containers and strings are judged by their first byte, numbers
-// and literals by their whole token.
-[[gnu::cold]] char* rejectValue(char* p, decodeFailure wrongKind,
-                                readState& state) {
-  const char c = *p;
-  if (c == '[' || c == '{' || c == '"') return reject(state, wrongKind, p);
-  if (c == '-' || isDigit(static_cast<unsigned char>(c))) {
-    return skipNumber(p, state) == nullptr ? nullptr
-                                           : reject(state, wrongKind, p);
-  }
-  auto literal = [&](const auto& word) {
-    return startsWith(p, word) ? reject(state, wrongKind, p)
-                               : rejectLiteral(state, p, word);
-  };
-  if (c == 't') return literal("true");
-  if (c == 'f') return literal("false");
-  if (c == 'n') return literal("null");
-  return syntaxError(state, p);
-}
-
-// Reads the members of a release object; `p` is after its '{'.
-char* readRelease(char* p, cacheRelease& release, readState& state) {
-  p = skipSpace(p);
-  if (*p == '}') return p + 1;
-  for (;;) {  // Hot: release members.
-    std::string_view key;
-    p = readMemberName(p, key, state);
-    if (p == nullptr) return nullptr;
-    const fieldId field = matchField(key);
-    if (field == kUnknown) {
-      p = skipValue(p, kReleaseLevel, state);
-    } else if (*p == '"') {
-      p = readString(p + 1, release.*kFieldMembers[field], state,
-                     &state.entry.Decoded);
-    } else if (startsWith(p, "null")) {
-      p += 4;  // leaves the field as it is
-    } else {
-      return rejectValue(p, decodeFailure::kFieldKind, state);
+      if (!next(']', more)) return false;
     }
-    if (p == nullptr) return nullptr;
-    bool closed = false;
-    p = nextItem(p, '}', closed, state);
-    if (closed || p == nullptr) return p;
+    return true;
   }
-}
 
-// Reads the value of a top-level "releases" key at `p`. A later "releases"
-// key replaces what an earlier one gave.
-char* readReleases(char* p, const char* end, readState& state) {
-  std::vector<cacheRelease>& releases = state.entry.Releases;
-  releases.clear();
-  if (startsWith(p, "null")) return p + 4;
-  if (*p != '[') return rejectValue(p, decodeFailure::kReleasesKind, state);
-  // A compact release object takes a few hundred bytes.
-  releases.reserve(static_cast<std::size_t>(end - p) / 256 + 1);
-  p = skipSpace(p + 1);
-  if (*p == ']') return p + 1;
-  for (;;) {  // Hot: release elements.
-    cacheRelease& release = releases.emplace_back();
-    if (*p == '{') {
-      p = readRelease(p + 1, release, state);
-      if (p == nullptr) return nullptr;
-    } else if (startsWith(p, "null")) {
-      p += 4;
-    } else {
-      return rejectValue(p, decodeFailure::kReleaseKind, state);
+  bool topObject() {
+    ++pos;
+    space();
+    if (peek() == '}') {
+      ++pos;
+      return true;
     }
-    bool closed = false;
-    p = nextItem(p, ']', closed, state);
-    if (closed || p == nullptr) return p;
+    for (bool more = true; more;) {
+      std::string key;
+      if (!name(&key)) return false;
+      const bool read = isReleasesKey(key) ? releasesValue() : value(2);
+      if (!read || !next('}', more)) return false;
+    }
+    return true;
   }
-}
 
-// Reads the members of the top-level object; `p` is after its '{'.
-char* readTopObject(char* p, const char* end, readState& state) {
-  p = skipSpace(p);
-  if (*p == '}') return p + 1;
-  for (;;) {
-    std::string_view key;
-    p = readMemberName(p, key, state);
-    if (p == nullptr) return nullptr;
-    p = isReleasesKey(key) ? readReleases(p, end, state)
-                           : skipValue(p, kTopLevel, state);
-    if (p == nullptr) return nullptr;
-    bool closed = false;
-    p = nextItem(p, '}', closed, state);
-    if (closed || p == nullptr) return p;
+  bool document() {
+    space();
+    if (pos == in.size()) return fail(decodeFailure::kEmpty, pos);
+    if (pos == 0 && in.starts_with("\xEF\xBB\xBF")) {
+      return fail(decodeFailure::kByteOrderMark, 0);
+    }
+    bool read;
+    if (peek() == '{') {
+      read = topObject();
+    } else if (peek() == 'n') {
+      read = literal("null");
+    } else {
+      read = wrongKind(decodeFailure::kTopLevelKind);
+    }
+    if (!read) return false;
+    space();
+    if (pos != in.size()) return fail(decodeFailure::kTrailingText, pos);
+    return true;
   }
-}
+};
 
-// Rejects a document whose top-level value, at `p`, is neither an object
-// nor null.
-[[gnu::cold]] char* rejectTopLevel(const char* begin, char* p, const char* end,
-                                   readState& state) {
-  if (p == end) return reject(state, decodeFailure::kEmpty, p);
-  if (p == begin && startsWith(p, "\xEF\xBB\xBF")) {
-    return reject(state, decodeFailure::kByteOrderMark, p);
+// The entry the command's reader would give for `releases`: every field
+// text copied into the entry's own bytes, which the fields view.
+cacheEntry toEntry(const std::vector<release>& releases) {
+  std::string text;
+  for (const release& r : releases) {
+    for (const std::string& field : r) text += field;
   }
-  return rejectValue(p, decodeFailure::kTopLevelKind, state);
-}
-
-// Reads the whole document: one value with white space around it.
-char* readDocument(char* begin, const char* end, readState& state) {
-  char* p = skipSpace(begin);
-  if (*p == '{') {
-    p = readTopObject(p + 1, end, state);
-    if (p == nullptr) return nullptr;
-  } else if (startsWith(p, "null")) {
-    p += 4;
-  } else {
-    return rejectTopLevel(begin, p, end, state);
+  cacheEntry entry;
+  entry.Bytes = memory::PaddedBuffer(text);
+  const char* at = entry.Bytes.Data();
+  for (const release& r : releases) {
+    cacheRelease& out = entry.Releases.emplace_back();
+    for (std::size_t f = 0; f < kFieldTotal; ++f) {
+      out.*kFields[f].second = std::string_view(at, r[f].size());
+      at += r[f].size();
+    }
   }
-  char* const after = skipSpace(p);
-  if (after != end) return reject(state, decodeFailure::kTrailingText, after);
-  return after;
-}
-
-decodeResult rejected(const readState& state, const char* begin,
-                      const char* end) {
-  assert(state.failedAt != nullptr);
-  decodeFailure why = state.failure;
-  // A byte that cannot stand at the end of the data is the data stopping
-  // short.
-  if (why == decodeFailure::kSyntax && state.failedAt == end) {
-    why = decodeFailure::kTruncated;
-  }
-  return {std::nullopt, why, static_cast<std::size_t>(state.failedAt - begin)};
+  return entry;
 }
 
 }  // namespace
 
 decodeResult decodeCacheFile(memory::PaddedBuffer file) {
-  cacheEntry entry;
-  entry.Bytes = std::move(file);
-  char* const begin = entry.Bytes.Data();
-  const char* const end = begin + entry.Bytes.Size();
-  readState state{entry, {}, {}};
-  if (readDocument(begin, end, state) == nullptr) {
-    return rejected(state, begin, end);
+  parser p{file.View()};
+  if (!p.document()) return {std::nullopt, p.failure, p.failedAt};
+  return {toEntry(p.releases), decodeFailure::kNone, 0};
+}
+
+bool IsJsonText(std::string_view bytes) {
+  parser p{bytes};
+  p.space();
+  if (!p.value(1)) return false;
+  p.space();
+  return p.pos == bytes.size();
+}
+
+bool IsWellFormedUtf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t n = sequenceLength(bytes, i);
+    if (n == 0) return false;
+    i += n;
   }
-  return {std::move(entry), decodeFailure::kNone, 0};
+  return true;
 }
 
 }  // namespace reference

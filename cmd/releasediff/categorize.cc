@@ -30,8 +30,9 @@ std::int64_t countMissingFrom(const std::vector<std::string>& versions,
   return n;
 }
 
-hash::StringSet setOf(const std::vector<std::string>& items) {
-  hash::StringSet set(items.size());
+hash::StringSet setOf(const std::vector<std::string>& items,
+                      const hash::Seed& seed) {
+  hash::StringSet set(seed, items.size());
   for (const std::string& s : items) set.Insert(s);
   return set;
 }
@@ -54,7 +55,7 @@ std::string_view labelBase(std::string_view label) {
   return label.substr(0, label.find('('));
 }
 
-void categorize(packageDiff& d) {
+void categorize(packageDiff& d, const hash::Seed& seed) {
   std::vector<std::string>& labels = d.Categories;
   if (d.GoMissing) {
     labels.push_back("go-missing");
@@ -72,8 +73,8 @@ void categorize(packageDiff& d) {
     labels.push_back("fields-only");
   }
 
-  const hash::StringSet liveVersionSet = setOf(d.VersionsLive);
-  const hash::StringSet goVersionSet = setOf(d.VersionsGo);
+  const hash::StringSet liveVersionSet = setOf(d.VersionsLive, seed);
+  const hash::StringSet goVersionSet = setOf(d.VersionsGo, seed);
   const std::int64_t goExtraVersions =
       countMissingFrom(d.VersionsGo, liveVersionSet);
   const std::int64_t liveExtraVersions =

@@ -8,9 +8,11 @@
 #include <string_view>
 
 #include "cmd/releasediff/records.h"
+#include "internal/hash/hash.h"
 
-// Appends the labels of `d` to its Categories.
-void categorize(packageDiff& d);
+// Appends the labels of `d` to its Categories; `seed` keys the hashes of
+// the version sets.
+void categorize(packageDiff& d, const hash::Seed& seed);
 
 // Whether `d` lists a name on one side only or a field disagreement.
 bool hasDifferences(const packageDiff& d);

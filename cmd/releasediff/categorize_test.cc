@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "internal/hash/hash.h"
+
 namespace {
 
 using strings = std::vector<std::string>;
@@ -81,7 +83,7 @@ TEST(CategorizeTest, Labels) {
   };
   for (const auto& c : cases) {
     packageDiff d = c.in;
-    categorize(d);
+    categorize(d, hash::SeedFrom(0));
     EXPECT_EQ(d.Categories, c.want) << c.what;
   }
 }

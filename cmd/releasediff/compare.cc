@@ -186,12 +186,13 @@ packageDiff finish(const std::string& pkg, bool livePresent, bool goPresent,
 }  // namespace
 
 compareWorkspace makeWorkspace(cacheMonth& live, cacheMonth& go,
-                               const readOptions& read) {
+                               const readOptions& read,
+                               const hash::Seed& seed) {
   compareWorkspace ws;
   ws.LiveDir = std::move(live.Dir);
   ws.GoDir = std::move(go.Dir);
   ws.Read = withCacheContent(read);
-  ws.State.reset(new packageState);
+  ws.State.reset(new packageState(seed));
   return ws;
 }
 
@@ -220,7 +221,7 @@ packageComparison compare(const std::string& livePath,
                           versionScope scope, const readOptions& read) {
   cacheMonth live = openMonth(livePath);
   cacheMonth go = openMonth(goPath);
-  compareWorkspace ws = makeWorkspace(live, go, read);
+  compareWorkspace ws = makeWorkspace(live, go, read, hash::SeedFrom(0));
   return compare(ws, pkg, scope);
 }
 
@@ -228,7 +229,7 @@ packageDiff compareEntries(const std::string& pkg,
                            const std::optional<cacheEntry>& live,
                            const std::optional<cacheEntry>& goCache,
                            versionScope scope) {
-  packageState s;
+  packageState s(hash::SeedFrom(0));
   takeEntries(pkg, live, goCache, s);
   return finish(pkg, live.has_value(), goCache.has_value(), s, scope);
 }

@@ -12,6 +12,7 @@
 #include "cmd/releasediff/cache.h"
 #include "cmd/releasediff/fsys.h"
 #include "cmd/releasediff/records.h"
+#include "internal/hash/hash.h"
 
 // Which versions the one-sided asset lists cover: every version, the newest
 // of each side, or the LIVE window (with the Go versions of the same text).
@@ -37,9 +38,10 @@ struct compareWorkspace {
 };
 
 // The workspace of the two month directories, whose descriptors it takes
-// over from `live` and `go`; their files are read with `read`.
+// over from `live` and `go`; their files are read with `read`. `seed` keys
+// the hashes of the name and version tables: the run's secrets.
 compareWorkspace makeWorkspace(cacheMonth& live, cacheMonth& go,
-                               const readOptions& read);
+                               const readOptions& read, const hash::Seed& seed);
 
 // The comparison of one package, and whether each side's file was present
 // and why not (the result says only that a side is missing).
@@ -57,13 +59,16 @@ struct packageComparison {
 packageComparison compare(compareWorkspace& ws, const std::string& pkg,
                           versionScope scope);
 
-// The same with a workspace of its own; by default a file is read as it
-// is found, without asking the clock whether it was written just before.
+// The same with a workspace of its own, whose hashes have a fixed seed: for
+// tests, whose files are not built against it. The report is the same
+// whatever the seed. By default a file is read as it is found, without
+// asking the clock whether it was written just before.
 packageComparison compare(const std::string& livePath,
                           const std::string& goPath, const std::string& pkg,
                           versionScope scope, const readOptions& read = {});
 
-// The same comparison on files already loaded (nullopt for an absent file).
+// The same comparison on files already loaded (nullopt for an absent file),
+// also with a fixed seed.
 packageDiff compareEntries(const std::string& pkg,
                            const std::optional<cacheEntry>& live,
                            const std::optional<cacheEntry>& goCache,

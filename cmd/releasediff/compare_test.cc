@@ -8,6 +8,7 @@
 
 #include "cmd/releasediff/json_reader.h"
 #include "cmd/releasediff/testutil.h"
+#include "internal/hash/hash.h"
 
 namespace {
 
@@ -422,7 +423,8 @@ TEST(CompareEntriesTest, ReadingFilesAgreesWithDecodedEntries) {
        {versionScope::all, versionScope::latest, versionScope::windowed}) {
     cacheMonth live = openMonth(dir.sub("live"));
     cacheMonth go = openMonth(dir.sub("go"));
-    compareWorkspace ws = makeWorkspace(live, go, readOptions{});
+    compareWorkspace ws =
+        makeWorkspace(live, go, readOptions{}, hash::SeedFrom(1));
     for (const filePair& p : pairs) {
       const std::string want =
           describe(compareEntries(p.pkg, entry(p.live), entry(p.go), scope));
@@ -459,7 +461,8 @@ TEST(CompareEntriesTest, CompareSaysWhyEachSideIsMissing) {
   testutil::writeFile(dir.sub("live/gone.json"), good);
   cacheMonth live = openMonth(dir.sub("live"));
   cacheMonth go = openMonth(dir.sub("go"));
-  compareWorkspace ws = makeWorkspace(live, go, readOptions{});
+  compareWorkspace ws =
+      makeWorkspace(live, go, readOptions{}, hash::SeedFrom(1));
 
   const packageComparison bad = compare(ws, "bad", versionScope::all);
   EXPECT_TRUE(bad.Diff.LiveMissing);

@@ -253,22 +253,23 @@ TEST(HostileE2eTest, RootsThatAreLinksToDirectoriesAreFollowed) {
 // false when that cannot be arranged.
 bool runUnprivileged(const tree& t, const std::vector<std::string>& args,
                      testutil::runResult& result) {
-  std::vector<std::string> argv = {"releasediff"};
-  std::string program = RELEASEDIFF_BINARY;
+  testutil::command c = testutil::releasediffCommand(args);
   if (geteuid() == 0) {
     const passwd* nobody = getpwnam("nobody");
     if (nobody == nullptr || access("/usr/bin/setpriv", X_OK) != 0) {
       return false;
     }
-    program = "/usr/bin/setpriv";
-    argv = {"setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
-            "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups",
-            RELEASEDIFF_BINARY};
+    // setpriv starts the program it is given under that program's own name.
+    c.Argv.front() = c.Program;
+    c.Argv.insert(
+        c.Argv.begin(),
+        {"setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+         "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups"});
+    c.Program = "/usr/bin/setpriv";
     // The fixture must be reachable for that user.
     chmod(t.dir.path().c_str(), 0755);
   }
-  argv.insert(argv.end(), args.begin(), args.end());
-  result = testutil::run(program, argv, t.dir.path());
+  result = testutil::run(c.Program, c.Argv, t.dir.path());
   // setpriv names itself when it cannot change user (no capability).
   return result.Err.rfind("setpriv:", 0) != 0;
 }
@@ -370,10 +371,11 @@ std::string manyReleases(int releases) {
 // run cleanly with one log line that says what happened, never abort, and
 // never pass for a clean run (exit 0) unless the report is honest.
 TEST(HostileE2eTest, ExhaustedResourcesEndTheRunWithOneLogLine) {
-#if defined(__SANITIZE_ADDRESS__)
-  const bool sanitized = true;  // the shadow memory needs the address space
+#if defined(__SANITIZE_ADDRESS__) || defined(RELEASEDIFF_EMULATOR)
+  // The shadow memory, or the emulator, needs the address space.
+  const bool noAddressLimit = true;
 #else
-  const bool sanitized = false;
+  const bool noAddressLimit = false;
 #endif
   // About 100 MB of address space: the program runs in about 50 MB.
   const std::string addressSpace = "-v 102400";
@@ -423,7 +425,7 @@ TEST(HostileE2eTest, ExhaustedResourcesEndTheRunWithOneLogLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.needsAddressSpace && sanitized) continue;
+    if (c.needsAddressSpace && noAddressLimit) continue;
     tree t;
     c.make(t);
     const auto r = testutil::runReleasediffLimited(
@@ -514,9 +516,9 @@ TEST(HostileE2eTest, LargeCacheFile) {
   }
   ASSERT_GT(std::filesystem::file_size(month + "/big.json"), 200000000u);
 
-  const auto r = testutil::run(RELEASEDIFF_BINARY,
-                               {"releasediff", "-live", "live", "-go", "go"},
-                               dir.path(), 300);
+  const testutil::command c =
+      testutil::releasediffCommand({"-live", "live", "-go", "go"});
+  const auto r = testutil::run(c.Program, c.Argv, dir.path(), 300);
   EXPECT_FALSE(r.TimedOut);
   EXPECT_EQ(r.Status, 0);
   // Names sort byte-wise: big-0, big-1, big-10, big-100, big-101, ...

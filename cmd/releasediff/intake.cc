@@ -100,7 +100,7 @@ void queue(const cacheRelease& r, packageState& s) {
   pendingRelease& p = l.Ring[l.Added % lookahead::kDepth];
   p.Release = r;
   p.Name = effectiveName(r.Name, r.Filename, r.Download);
-  p.Hash = hash::HashBytes(p.Name);
+  p.Hash = s.Names.hashOf(p.Name);
   s.Names.Index.Prefetch(p.Hash);
   if (++l.Added - l.Taken == lookahead::kDepth) {
     kTake(l.Ring[l.Taken++ % lookahead::kDepth], s);

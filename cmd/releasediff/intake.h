@@ -81,6 +81,12 @@ struct lookahead {
 // Kept from package to package, so that the buffers and tables keep their
 // memory.
 struct packageState {
+  // `seed` keys the tables' hashes.
+  explicit packageState(const hash::Seed& seed) {
+    Versions.HashSeed = seed;
+    Names.HashSeed = seed;
+  }
+
   cacheText LiveText, GoText;
   versionTable Versions;
   nameTable Names;

@@ -2,6 +2,7 @@
 // and reports where Go disagrees with LIVE.
 #include <unistd.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,8 +19,11 @@ int main(int argc, char** argv) {
   outputBuffer out{STDOUT_FILENO, {}};
   outputBuffer err{STDERR_FILENO, {}};
   std::mt19937_64 rng = unpredictableGenerator();
+  // The hash indexes' secrets come from a draw of their own, so that they
+  // never move the sample's draws.
+  const std::uint64_t hashSeed = unpredictableGenerator()();
   const nameStyle names =
       isatty(STDOUT_FILENO) == 1 ? nameStyle::terminal : nameStyle::raw;
   return runCommand(std::vector<std::string>(argv, argv + argc), out, err, rng,
-                    systemClock(), names);
+                    hashSeed, systemClock(), names);
 }

@@ -19,6 +19,7 @@
 #include "cmd/releasediff/path.h"
 #include "cmd/releasediff/report.h"
 #include "cmd/releasediff/run_failure.h"
+#include "internal/hash/hash.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ runFailure sideFailure(const fileOutcome& o, const std::string& month,
 }
 
 int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
-               outputBuffer& err, std::mt19937_64& rng, const runClock& clock,
-               nameStyle names) {
+               outputBuffer& err, std::mt19937_64& rng, std::uint64_t hashSeed,
+               const runClock& clock, nameStyle names) {
   const std::string programName = argv.empty() ? "releasediff" : argv[0];
   const std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1),
                                       argv.end());
@@ -132,7 +133,8 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
   readOptions read;
   read.Now = clock.FileTimeNow;
   read.Pause = clock.Pause;
-  compareWorkspace workspace = makeWorkspace(live, go, read);
+  const hash::Seed seed = hash::SeedFrom(hashSeed);
+  compareWorkspace workspace = makeWorkspace(live, go, read, seed);
   // A file that kept changing counts as absent; the report is still
   // written, but the run is not a clean one.
   bool clean = true;
@@ -146,7 +148,7 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
         clean = false;
       }
     }
-    categorize(c.Diff);
+    categorize(c.Diff, seed);
     diffs.push_back(std::move(c.Diff));
   }
   logLine(err, clock,
@@ -172,10 +174,10 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
 }  // namespace
 
 int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
-               outputBuffer& err, std::mt19937_64& rng, const runClock& clock,
-               nameStyle names) {
+               outputBuffer& err, std::mt19937_64& rng, std::uint64_t hashSeed,
+               const runClock& clock, nameStyle names) {
   try {
-    return runChecked(argv, out, err, rng, clock, names);
+    return runChecked(argv, out, err, rng, hashSeed, clock, names);
   } catch (const std::bad_alloc&) {
     // What was to be written is incomplete: nothing more of it is.
     out.Data.clear();

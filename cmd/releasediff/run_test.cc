@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -82,14 +83,17 @@ std::vector<std::string> examplesArgs(std::vector<std::string> options) {
 // list and each disagreement group drawn in turn, in the order the report
 // is written. After a deliberate change to the draws, refresh the golden
 // file from this run's output and check it against windowed.txt: every
-// sampled line must be one of the full list's, in order.
+// sampled line must be one of the full list's, in order. The hash indexes'
+// seed, drawn apart, moves neither the draws nor anything reported.
 TEST(RunCommandTest, SampledReportOfAFixedSeed) {
-  outputBuffer out, err;
-  std::mt19937_64 rng(7);
-  EXPECT_EQ(runCommand(examplesArgs({"-sample", "3"}), out, err, rng,
-                       runReadings(), nameStyle::raw),
-            0);
-  EXPECT_EQ(out.Data, readGolden("sample3_seed7.txt"));
+  for (const std::uint64_t hashSeed : {0ULL, 1ULL, ~0ULL}) {
+    outputBuffer out, err;
+    std::mt19937_64 rng(7);
+    EXPECT_EQ(runCommand(examplesArgs({"-sample", "3"}), out, err, rng,
+                         hashSeed, runReadings(), nameStyle::raw),
+              0);
+    EXPECT_EQ(out.Data, readGolden("sample3_seed7.txt")) << hashSeed;
+  }
 }
 
 // The three progress lines: each count, each interval from its own start,
@@ -97,8 +101,8 @@ TEST(RunCommandTest, SampledReportOfAFixedSeed) {
 TEST(RunCommandTest, ProgressLinesCarryTheClockReadings) {
   outputBuffer out, err;
   std::mt19937_64 rng(7);
-  ASSERT_EQ(runCommand(examplesArgs({"-summary"}), out, err, rng, runReadings(),
-                       nameStyle::raw),
+  ASSERT_EQ(runCommand(examplesArgs({"-summary"}), out, err, rng, 1,
+                       runReadings(), nameStyle::raw),
             0);
   EXPECT_EQ(out.Data, readGolden("summary.txt"));
   EXPECT_EQ(err.Data,
@@ -115,7 +119,7 @@ TEST(RunCommandTest, MissingLiveRootLogsOneLine) {
   std::mt19937_64 rng(7);
   const runClock clock = scriptedClock({nanoseconds(0)}, {1'709'595'605});
   EXPECT_EQ(runCommand({"releasediff", "-live", dir.sub("none")}, out, err, rng,
-                       clock, nameStyle::raw),
+                       1, clock, nameStyle::raw),
             1);
   EXPECT_EQ(out.Data, "");
   EXPECT_EQ(err.Data, logPrefix(1'709'595'605) +

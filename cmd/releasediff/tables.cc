@@ -16,7 +16,7 @@
 std::uint32_t versionTable::idOfText(std::string n) {
   const auto id = static_cast<std::uint32_t>(Versions.size());
   const std::uint32_t found = TextIndex.FindOrInsert(
-      hash::HashBytes(n), id,
+      hash::HashBytes(n, HashSeed), id,
       [&](std::uint32_t p) { return Versions[p].Text == n; });
   if (found == id) Versions.push_back({std::move(n), std::nullopt});
   return found;
@@ -66,7 +66,7 @@ void nameTable::reset(std::size_t expected) {
 void nameTable::setUnderMany(std::uint64_t key, std::uint32_t asset) {
   const auto pos = static_cast<std::uint32_t>(UnderMany.size());
   const std::uint32_t found = UnderManyIndex.FindOrInsert(
-      hash::HashWord(key), pos,
+      hash::HashWord(key, HashSeed), pos,
       [&](std::uint32_t p) { return UnderMany[p].Key == key; });
   if (found == pos) {
     UnderMany.push_back({key, asset});
@@ -77,7 +77,7 @@ void nameTable::setUnderMany(std::uint64_t key, std::uint32_t asset) {
 
 std::int64_t nameTable::findUnderMany(std::uint64_t key) const {
   const std::int64_t found = UnderManyIndex.Find(
-      hash::HashWord(key),
+      hash::HashWord(key, HashSeed),
       [&](std::uint32_t p) { return UnderMany[p].Key == key; });
   if (found < 0) return -1;
   return UnderMany[static_cast<std::size_t>(found)].Asset;

@@ -20,6 +20,7 @@
 // that a version id means the same text on either side. Each raw text is
 // normalised once and each normalised text parsed once, when first sorted.
 struct versionTable {
+  hash::Seed HashSeed;  // the run's secrets, which key the indexes
   versionNormalizer NormVersion = nullptr;
   struct rawText {
     std::string_view Text;
@@ -37,7 +38,7 @@ struct versionTable {
   std::uint32_t idOfRaw(std::string_view v) {
     const auto pos = static_cast<std::uint32_t>(Raw.size());
     const std::uint32_t found = RawIndex.FindOrInsert(
-        hash::HashBytes(v), pos,
+        hash::HashBytes(v, HashSeed), pos,
         [&](std::uint32_t p) { return text::SameBytes(Raw[p].Text, v); });
     if (found != pos) return Raw[found].Id;
     Raw.push_back({v, idOfText(NormVersion(v))});
@@ -82,6 +83,7 @@ struct nameTable {
   static constexpr std::uint8_t kUnjudged = 0;
   static constexpr std::uint8_t kNoise = 1;
   static constexpr std::uint8_t kKept = 2;
+  hash::Seed HashSeed;  // the run's secrets, which key the indexes
   std::vector<name> Names;
   hash::SlotIndex Index;
 
@@ -94,7 +96,11 @@ struct nameTable {
   std::vector<keyed> UnderMany;
   hash::SlotIndex UnderManyIndex;
 
-  // `h` is HashBytes(text).
+  std::uint64_t hashOf(std::string_view text) const {
+    return hash::HashBytes(text, HashSeed);
+  }
+
+  // `h` is hashOf(text).
   std::uint32_t idOf(std::string_view text, std::uint64_t h) {
     const auto id = static_cast<std::uint32_t>(Names.size());
     const std::uint32_t found = Index.FindOrInsert(h, id, [&](std::uint32_t p) {

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "internal/hash/hash.h"
-
 namespace {
 
 std::string identity(std::string_view v) { return std::string(v); }
@@ -46,9 +44,9 @@ TEST(VersionTableTest, SortsByVersionThenBytes) {
 TEST(NameTableTest, FindsTheLastLiveAssetOfEachVersion) {
   nameTable t;
   t.reset(0);
-  const std::uint32_t sums = t.idOf("sums.txt", hash::HashBytes("sums.txt"));
-  const std::uint32_t only = t.idOf("a.tgz", hash::HashBytes("a.tgz"));
-  EXPECT_EQ(t.idOf("sums.txt", hash::HashBytes("sums.txt")), sums);
+  const std::uint32_t sums = t.idOf("sums.txt", t.hashOf("sums.txt"));
+  const std::uint32_t only = t.idOf("a.tgz", t.hashOf("a.tgz"));
+  EXPECT_EQ(t.idOf("sums.txt", t.hashOf("sums.txt")), sums);
   // Asset: 0 1 2 3 4; version of sums.txt: 1 2 2 1 3.
   t.addLive(sums, 1, 0);
   t.addLive(sums, 2, 1);
@@ -67,9 +65,8 @@ TEST(NameTableTest, FindsTheLastLiveAssetOfEachVersion) {
 TEST(NameTableTest, NoiseIsJudgedByTheLiveRule) {
   nameTable t;
   t.reset(0);
-  const std::uint32_t sums =
-      t.idOf("SHA256SUMS", hash::HashBytes("SHA256SUMS"));
-  const std::uint32_t tool = t.idOf("tool.tgz", hash::HashBytes("tool.tgz"));
+  const std::uint32_t sums = t.idOf("SHA256SUMS", t.hashOf("SHA256SUMS"));
+  const std::uint32_t tool = t.idOf("tool.tgz", t.hashOf("tool.tgz"));
   EXPECT_TRUE(t.noise(sums));
   EXPECT_FALSE(t.noise(tool));
   EXPECT_TRUE(t.noise(sums));  // asked again, the same verdict

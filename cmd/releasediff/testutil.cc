@@ -184,11 +184,26 @@ runResult run(const std::string& program, const std::vector<std::string>& argv,
   return result;
 }
 
+command releasediffCommand(const std::vector<std::string>& args,
+                           const std::string& argv0) {
+  command c;
+#ifdef RELEASEDIFF_EMULATOR
+  // The build's emulator is qemu-user, whose -0 sets the guest's argv[0].
+  c.Argv = {RELEASEDIFF_EMULATOR};
+  c.Program = c.Argv.front();
+  c.Argv.insert(c.Argv.end(), {"-0", argv0, RELEASEDIFF_BINARY});
+#else
+  c.Program = RELEASEDIFF_BINARY;
+  c.Argv = {argv0};
+#endif
+  c.Argv.insert(c.Argv.end(), args.begin(), args.end());
+  return c;
+}
+
 runResult runReleasediff(const std::vector<std::string>& args,
                          const std::string& cwd, const std::string& argv0) {
-  std::vector<std::string> argv{argv0};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return run(RELEASEDIFF_BINARY, argv, cwd);
+  const command c = releasediffCommand(args, argv0);
+  return run(c.Program, c.Argv, cwd);
 }
 
 runResult runReleasediffLimited(const std::vector<std::string>& limits,
@@ -197,17 +212,19 @@ runResult runReleasediffLimited(const std::vector<std::string>& limits,
   std::string script;
   for (const std::string& l : limits) script += "ulimit " + l + " && ";
   script += "exec \"$0\" \"$@\"";
-  std::vector<std::string> argv{"sh", "-c", script, RELEASEDIFF_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
+  // The shell execs the program with the rest of the vector; argv[0] of
+  // the binary becomes the program's path.
+  const command c = releasediffCommand(args);
+  std::vector<std::string> argv{"sh", "-c", script, c.Program};
+  argv.insert(argv.end(), c.Argv.begin() + 1, c.Argv.end());
   return run("/bin/sh", argv, cwd);
 }
 
 runResult runReleasediffTo(stdoutTarget target,
                            const std::vector<std::string>& args,
                            const std::string& cwd) {
-  std::vector<std::string> argv{"releasediff"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return run(RELEASEDIFF_BINARY, argv, cwd, 30, target);
+  const command c = releasediffCommand(args);
+  return run(c.Program, c.Argv, cwd, 30, target);
 }
 
 namespace {

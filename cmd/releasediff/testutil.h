@@ -50,6 +50,16 @@ runResult run(const std::string& program, const std::vector<std::string>& argv,
               const std::string& cwd, int timeoutSeconds = 30,
               stdoutTarget target = stdoutTarget::pipe);
 
+// How to start the built releasediff: the program to spawn and its whole
+// argument vector. In a cross build that is the emulator the build runs its
+// tests with, told to give the binary `argv0` as its argv[0].
+struct command {
+  std::string Program;
+  std::vector<std::string> Argv;
+};
+command releasediffCommand(const std::vector<std::string>& args,
+                           const std::string& argv0 = "releasediff");
+
 // Runs the built releasediff with `args` in `cwd` under resource limits,
 // each set in the child by the shell's `ulimit` with one of `limits` (such
 // as "-v 262144" or "-n 5") as its options.

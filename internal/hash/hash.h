@@ -1,6 +1,6 @@
-// A fast 64-bit hash of byte strings and of integer keys, for the hash
-// indexes of the comparison. Not for anything stored or shown: the values
-// may change from one build to the next.
+// A fast 64-bit hash of byte strings, keyed by a per-run seed, and of
+// integer keys, for the hash indexes of the comparison. Not for anything
+// stored or shown: the values change from one run to the next.
 #ifndef RELEASEDIFF_INTERNAL_HASH_HASH_H_
 #define RELEASEDIFF_INTERNAL_HASH_HASH_H_
 
@@ -19,23 +19,58 @@ inline std::uint64_t MixProduct(std::uint64_t a, std::uint64_t b) {
   return static_cast<std::uint64_t>(r) ^ static_cast<std::uint64_t>(r >> 64);
 }
 
+// The secrets of one run's string hashes. Cache files are untrusted, and
+// with fixed constants anyone could write thousands of names with one hash
+// and make each lookup walk past all the others. Drawn at start-up from the
+// system's random source, these leave nothing in the step below that a
+// writer of cache files could cancel: each word of a block is combined with
+// a secret (Lane0) or with a state that started from one (Start), and the
+// last with Lane1.
+struct Seed {
+  std::uint64_t Start = 0;
+  std::uint64_t Lane0 = 0;
+  std::uint64_t Lane1 = 0;
+};
+
+// The secrets made from one random draw, spread by splitmix64 steps so
+// that any draw, 0 included, gives three unrelated words.
+inline Seed SeedFrom(std::uint64_t draw) {
+  auto next = [&draw] {
+    std::uint64_t z = (draw += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+  };
+  Seed seed;
+  seed.Start = next();
+  seed.Lane0 = next();
+  seed.Lane1 = next();
+  return seed;
+}
+
 // Hot: every asset name and version text is hashed once per package.
-// The constants and the multiply-and-fold mixing are those of wyhash (Wang
-// Yi's public-domain hash), in a simpler loop of 16 bytes per step. Not
-// XXH3 (Debian's libxxhash-dev): on the asset names of M it takes the same
+// The multiply-and-fold mixing is that of wyhash (Wang Yi's public-domain
+// hash), in a simpler loop of 16 bytes per step. A step gives a zero
+// product, and forgets all before it, when either word cancels what it is
+// combined with; with public constants there, names of one simple form
+// did so, and a LIVE file of 40,000 of them took 5.5 s where as many
+// plain names take 0.04 (bench/growth times them; bench/gen/crafted.cc
+// writes them). With the secrets of `seed` a writer hits that by chance
+// only, 1 in 2^64 per block. The secrets cost nothing measurable: 0.1%
+// more instructions on M, the same user time on skewed. Not XXH3
+// (Debian's libxxhash-dev): on the asset names of M it takes the same
 // time (8.2 ns a name against 8.4, bench/libraries), and swapped in it
 // changed neither the instructions on M (+0.1%) nor the time on L (0.99),
 // so it would be a dependency for nothing. Tested by HashBytesTest.*.
-inline std::uint64_t HashBytes(std::string_view s) {
+inline std::uint64_t HashBytes(std::string_view s, const Seed& seed) {
   using memory::Load32;
   using memory::Load64;
-  constexpr std::uint64_t k0 = 0xa0761d6478bd642fULL;
   constexpr std::uint64_t k1 = 0xe7037ed1a0b428dbULL;
   const char* p = s.data();
   std::size_t n = s.size();
-  std::uint64_t h = k0 ^ (n * k1);
+  std::uint64_t h = seed.Start ^ (n * k1);
   while (n >= 16) {
-    h = MixProduct(Load64(p) ^ k1, Load64(p + 8) ^ h);
+    h = MixProduct(Load64(p) ^ seed.Lane0, Load64(p + 8) ^ h);
     p += 16;
     n -= 16;
   }
@@ -51,12 +86,17 @@ inline std::uint64_t HashBytes(std::string_view s) {
         static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
         static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
   }
-  return MixProduct(a ^ k1 ^ h, b ^ k0 ^ n);
+  return MixProduct(a ^ seed.Lane0 ^ h, b ^ seed.Lane1 ^ n);
 }
 
-// A well-spread hash of an integer key, with wyhash's other two constants.
-inline std::uint64_t HashWord(std::uint64_t v) {
-  return MixProduct(v ^ 0x8ebc6af09c88c6e3ULL, 0x589965cc75374cc3ULL);
+// A well-spread hash of an integer key, with wyhash's other two constants
+// and the secrets of `seed`. The keys are ids the comparison hands out in
+// turn, but a file chooses which pairs of them it lists: with the fixed
+// constants alone it could pick pairs whose slots crowd together (17 MB
+// took 16 s; bench/growth, under-many).
+inline std::uint64_t HashWord(std::uint64_t v, const Seed& seed) {
+  return MixProduct(v ^ 0x8ebc6af09c88c6e3ULL ^ seed.Start,
+                    0x589965cc75374cc3ULL ^ seed.Lane1);
 }
 
 }  // namespace hash

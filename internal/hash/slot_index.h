@@ -26,14 +26,28 @@ namespace hash {
 class SlotIndex {
  public:
   SlotIndex() : SlotIndex(0) {}
-  explicit SlotIndex(std::size_t expected) { rebuildFor(expected); }
+  explicit SlotIndex(std::size_t expected) { Reset(expected); }
 
   // Empties the index for about `expected` items. The slots keep their
   // memory, so an index reused for one package after another does not
-  // fault in fresh pages for each.
+  // fault in fresh pages for each. Costs what was used, not what was
+  // reserved: while at most an eighth of the slots are filled the index
+  // knows which, and clears only those when the slots it has are enough,
+  // so that a file that restarts its list many times is not charged the
+  // whole table each time (bench/growth, the "releases" members); once
+  // more are filled, clearing all costs at most eight slots an item.
   void Reset(std::size_t expected) {
-    rebuildFor(expected);
+    const std::size_t size = sizeFor(expected);
+    if (used <= logLimit && size <= slots.size()) {
+      for (std::uint32_t i : filled) slots[i] = 0;
+      slots.resize(size);
+    } else {
+      slots.assign(size, 0);
+    }
+    mask = size - 1;
     used = 0;
+    filled.clear();
+    logLimit = size <= kLoggable ? size / 8 : 0;
   }
 
   // The position of the item with hash `h` that `same(pos)` accepts, or
@@ -44,6 +58,8 @@ class SlotIndex {
     const probe found = lookUp(h, same);
     if (found.pos >= 0) return static_cast<std::uint32_t>(found.pos);
     slots[found.slot] = tagOf(h) | (static_cast<std::uint64_t>(newPos) + 1);
+    if (used < logLimit)
+      filled.push_back(static_cast<std::uint32_t>(found.slot));
     ++used;
     return newPos;
   }
@@ -61,6 +77,9 @@ class SlotIndex {
 
  private:
   static constexpr std::uint64_t kTagMask = ~0ULL << 32;
+  // The largest table whose filled slots are logged: a slot's place must
+  // fit the log's 32 bits.
+  static constexpr std::size_t kLoggable = std::size_t{1} << 32;
 
   static std::uint64_t tagOf(std::uint64_t h) { return h & kTagMask; }
   std::size_t homeOf(std::uint64_t tag) const { return (tag >> 32) & mask; }
@@ -90,17 +109,21 @@ class SlotIndex {
     return {-1, i};
   }
 
-  void rebuildFor(std::size_t count) {
+  static std::size_t sizeFor(std::size_t count) {
     std::size_t size = 16;
     while (size < count * 2 + 2) size *= 2;
-    slots.assign(size, 0);
-    mask = size - 1;
+    return size;
   }
 
+  // Moves every item to a table twice as large; the log of filled slots no
+  // longer holds and is given up until the next Reset.
   void grow() {
     std::vector<std::uint64_t> old;
     old.swap(slots);
-    rebuildFor(old.size());
+    const std::size_t size = sizeFor(old.size());
+    slots.assign(size, 0);
+    mask = size - 1;
+    logLimit = 0;
     for (std::uint64_t slot : old) {
       if (slot == 0) continue;
       std::size_t i = homeOf(slot & kTagMask);
@@ -112,6 +135,9 @@ class SlotIndex {
   std::vector<std::uint64_t> slots;
   std::size_t mask = 0;
   std::size_t used = 0;
+  // The slots filled since the last Reset, complete while used <= logLimit.
+  std::vector<std::uint32_t> filled;
+  std::size_t logLimit = 0;
 };
 
 }  // namespace hash

@@ -30,6 +30,8 @@ struct table {
   }
 };
 
+const Seed kSeed = SeedFrom(0);
+
 // Hash functions the index must cope with: a good one, one that leaves the
 // upper half (tag and home slot) the same for every item, and one that
 // gives every item the same hash.
@@ -38,7 +40,7 @@ struct hashCase {
   std::uint64_t (*of)(std::uint64_t);
 };
 const hashCase kHashes[] = {
-    {"spread", [](std::uint64_t v) { return HashWord(v); }},
+    {"spread", [](std::uint64_t v) { return HashWord(v, kSeed); }},
     {"low half only", [](std::uint64_t v) { return v; }},
     {"constant", [](std::uint64_t) { return std::uint64_t{0}; }},
 };
@@ -61,18 +63,35 @@ TEST(SlotIndexTest, EachItemKeepsItsPositionThroughGrowth) {
   }
 }
 
-// A reused index must forget every item, whatever size it had grown to.
+// A reused index must forget every item, whether it clears the few slots
+// it filled (few items in a table made for many) or all of them (a table
+// that filled up or grew), and whether the next size is smaller, the same
+// or larger. The items stay in the caller's array, so that a slot left
+// behind would still find its item.
 TEST(SlotIndexTest, ResetForgetsEveryItem) {
-  for (const std::size_t expected : {0, 10, 100000}) {
+  struct resetCase {
+    std::size_t reserved;  // the Reset before the items
+    std::uint64_t items;
+    std::size_t next;  // the Reset after them
+  };
+  const resetCase cases[] = {
+      {100000, 3, 100000},    {100000, 3, 10},         {100000, 3, 400000},
+      {100000, 5000, 100000}, {100000, 30000, 100000}, {0, 5000, 0},
+      {0, 5000, 10},          {0, 5000, 100000},       {0, 1, 0},
+  };
+  for (const resetCase& c : cases) {
     table t;
-    for (std::uint64_t v = 0; v < 5000; ++v) t.idOf(v, HashWord(v));
-    t.items.clear();
-    t.index.Reset(expected);
-    for (std::uint64_t v = 0; v < 5000; ++v) {
-      ASSERT_EQ(t.find(v, HashWord(v)), -1) << expected;
+    t.index.Reset(c.reserved);
+    for (std::uint64_t v = 0; v < c.items; ++v) t.idOf(v, HashWord(v, kSeed));
+    t.index.Reset(c.next);
+    for (std::uint64_t v = 0; v < c.items; ++v) {
+      ASSERT_EQ(t.find(v, HashWord(v, kSeed)), -1)
+          << c.reserved << " " << c.items;
     }
-    for (std::uint64_t v = 0; v < 5000; ++v) {
-      ASSERT_EQ(t.idOf(v + 1, HashWord(v + 1)), v) << expected;
+    t.items.clear();
+    for (std::uint64_t v = 0; v < c.items + 100; ++v) {
+      ASSERT_EQ(t.idOf(v + 1, HashWord(v + 1, kSeed)), v)
+          << c.reserved << " " << c.items;
     }
   }
 }

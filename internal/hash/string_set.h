@@ -14,16 +14,18 @@
 namespace hash {
 
 // Holds views: the caller keeps the strings alive while the set is used.
+// `secrets`, the run's, key its hash.
 class StringSet {
  public:
-  explicit StringSet(std::size_t expected = 0) : index(expected) {
+  explicit StringSet(const Seed& secrets, std::size_t expected = 0)
+      : seed(secrets), index(expected) {
     items.reserve(expected);
   }
 
   // Adds `s` unless present; true when it was added.
   bool Insert(std::string_view s) {
     const auto pos = static_cast<std::uint32_t>(items.size());
-    if (index.FindOrInsert(HashBytes(s), pos, [&](std::uint32_t p) {
+    if (index.FindOrInsert(HashBytes(s, seed), pos, [&](std::uint32_t p) {
           return items[p] == s;
         }) != pos) {
       return false;
@@ -33,11 +35,12 @@ class StringSet {
   }
 
   bool Contains(std::string_view s) const {
-    return index.Find(HashBytes(s),
+    return index.Find(HashBytes(s, seed),
                       [&](std::uint32_t p) { return items[p] == s; }) >= 0;
   }
 
  private:
+  Seed seed;
   std::vector<std::string_view> items;
   SlotIndex index;
 };

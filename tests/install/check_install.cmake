@@ -1,7 +1,9 @@
 # Installs the build tree into a scratch prefix and checks what lands where:
 # the command, its manual page and both shell completions, and nothing else.
 #
-# Run as: cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DPREFIX=... -P this file.
+# Run as: cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DPREFIX=... -P this file;
+# a cross build adds -DEMULATOR=... (a list: the program and its arguments)
+# to run the installed command through.
 
 foreach(var BUILD_DIR SOURCE_DIR PREFIX)
   if(NOT DEFINED ${var})
@@ -53,7 +55,7 @@ endforeach()
 # The installed command runs: with a LIVE root that does not exist it stops
 # with its fatal line and status 1.
 execute_process(
-  COMMAND "${PREFIX}/bin/releasediff" -live "${PREFIX}/no such root"
+  COMMAND ${EMULATOR} "${PREFIX}/bin/releasediff" -live "${PREFIX}/no such root"
   WORKING_DIRECTORY "${PREFIX}"
   RESULT_VARIABLE status
   OUTPUT_VARIABLE out

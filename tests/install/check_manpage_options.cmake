@@ -2,7 +2,8 @@
 # help text the command itself prints, word for word, right after the
 # option's name.
 #
-# Run as: cmake -DBINARY=... -DMANPAGE=... -P this file.
+# Run as: cmake -DBINARY=... -DMANPAGE=... -P this file; a cross build adds
+# -DEMULATOR=... (a list: the program and its arguments) to run BINARY.
 
 foreach(var BINARY MANPAGE)
   if(NOT DEFINED ${var})
@@ -11,7 +12,7 @@ foreach(var BINARY MANPAGE)
 endforeach()
 
 execute_process(
-  COMMAND "${BINARY}" -h
+  COMMAND ${EMULATOR} "${BINARY}" -h
   RESULT_VARIABLE status
   OUTPUT_VARIABLE out
   ERROR_VARIABLE usage)

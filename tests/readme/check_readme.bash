@@ -12,14 +12,18 @@
 # covers the output from its first line to its last. Empty lines at the end
 # of a block or an output do not count.
 #
-# Usage: check_readme.bash BINARY MARKDOWN EXAMPLES_DIR
+# Usage: check_readme.bash BINARY MARKDOWN EXAMPLES_DIR [EMULATOR ARG...]
+#
+# A cross build names the emulator (qemu-user) that runs BINARY, with its
+# arguments; its -0 option gives BINARY the program name the example shows.
 set -u
 
-if [ $# -ne 3 ]; then
-  echo "usage: check_readme.bash BINARY MARKDOWN EXAMPLES_DIR" >&2
+if [ $# -lt 3 ]; then
+  echo "usage: check_readme.bash BINARY MARKDOWN EXAMPLES_DIR [EMULATOR ARG...]" >&2
   exit 2
 fi
 binary=$1 markdown=$2 examples=$3
+emulator=("${@:4}")
 program=../build/release/releasediff
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -71,6 +75,15 @@ matches() {
   ((floating || g == ng))
 }
 
+# runExample ARG...: runs the binary as $program in the examples directory.
+runExample() {
+  if ((${#emulator[@]})); then
+    (cd "$examples" && exec "${emulator[@]}" -0 "$program" "$binary" "$@")
+  else
+    (cd "$examples" && exec -a "$program" "$binary" "$@")
+  fi
+}
+
 blocks=0 failures=0
 inBlock=0 lineNo=0 blockLine=0 command=''
 # check: runs the block just read and compares.
@@ -98,11 +111,9 @@ check() {
   done
   local status=0
   if ((merge)); then
-    (cd "$examples" && exec -a "$program" "$binary" "${words[@]}") \
-      >"$tmp/got" 2>&1 </dev/null || status=$?
+    runExample "${words[@]}" >"$tmp/got" 2>&1 </dev/null || status=$?
   else
-    (cd "$examples" && exec -a "$program" "$binary" "${words[@]}") \
-      >"$tmp/got" 2>/dev/null </dev/null || status=$?
+    runExample "${words[@]}" >"$tmp/got" 2>/dev/null </dev/null || status=$?
   fi
   if ! matches "$tmp/want" "$tmp/got"; then
     echo "$markdown:$blockLine: '${command#\$ }' (exit status $status)" \

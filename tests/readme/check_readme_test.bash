@@ -3,10 +3,11 @@
 # true examples and excerpts, and fails stale ones, excerpts out of order,
 # commands it cannot run as written, and files with nothing to check.
 #
-# Usage: check_readme_test.bash BINARY EXAMPLES_DIR
+# Usage: check_readme_test.bash BINARY EXAMPLES_DIR [EMULATOR ARG...]
 set -u
 
 binary=$1 examples=$2
+emulator=("${@:3}")
 checker=$(dirname "$0")/check_readme.bash
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -17,8 +18,8 @@ failures=0
 expect() {
   local name=$1 want=$2 status=0
   cat >"$tmp/$name.md"
-  bash "$checker" "$binary" "$tmp/$name.md" "$examples" >"$tmp/$name.log" \
-    2>&1 || status=$?
+  bash "$checker" "$binary" "$tmp/$name.md" "$examples" "${emulator[@]}" \
+    >"$tmp/$name.log" 2>&1 || status=$?
   if [ "$status" != "$want" ]; then
     echo "FAIL $name: exit status $status, want $want"
     sed 's/^/  /' "$tmp/$name.log"
