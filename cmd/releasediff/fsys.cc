@@ -215,8 +215,11 @@ namespace {
 // a write within the tick of the one before leaves them as they were, and
 // a writer held up part way through a write leaves a torn file whose times
 // stay as they were. Only a file whose times are older than a writer is
-// likely to be held up is taken as still. A file that is too recent is
-// read again once its times are old enough.
+// likely to be held up is taken as still: against a writer rewriting a
+// file in place in a loop on a loaded machine (load 56 on 15 cores), 15
+// of 100 runs still read a torn file with 20 ms, none of 200 with 200 ms.
+// A file that is too recent is read again once its times are old enough,
+// so a file written just before the run costs it one wait of up to that.
 constexpr int kAttempts = 4;
 constexpr int kPauseMs = 20;
 constexpr long long kRecentNs = 200'000'000;
