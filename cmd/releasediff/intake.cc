@@ -91,7 +91,7 @@ using takeFn = void (*)(const pendingRelease&, packageState&);
 
 template <takeFn kTake>
 void queue(const cacheRelease& r, packageState& s) {
-  if (s.Releases == packageState::kMaxReleases) {
+  if (s.Releases == s.MaxReleases) {
     s.TooManyReleases = true;
     return;
   }

@@ -98,6 +98,7 @@ struct packageState {
   // restart: every id and position of the tables stays below it, and the
   // tables hold them in 32 bits with one value kept for "none".
   static constexpr std::uint64_t kMaxReleases = 0xFFFFFFFFu;
+  std::uint64_t MaxReleases = kMaxReleases;  // lower only to test the bound
   std::uint64_t Releases = 0;
   bool TooManyReleases = false;
 
