@@ -61,7 +61,7 @@ struct runOptions {
   std::int64_t sample;
 };
 
-runOptions readOptions(unsigned char bits) {
+runOptions optionsOf(unsigned char bits) {
   return {(bits & 1) != 0,          (bits & 2) != 0,  (bits & 4) != 0,
           (bits & 8) != 0,          (bits & 64) != 0, (bits & 128) != 0,
           kSamples[(bits >> 4) & 3]};
@@ -308,7 +308,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   if (size == 0) return 0;
-  const runOptions o = readOptions(data[0]);
+  const runOptions o = optionsOf(data[0]);
   const std::vector<std::optional<std::string_view>> pieces = splitPieces(
       std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
   const tree& t = fuzzTree();
@@ -327,8 +327,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (o.narrow) argv.insert(argv.end(), {"b", "zz", "b"});
   outputBuffer out, err;
   std::mt19937_64 rng(data[0]);  // the same input draws the same sample
-  FUZZ_CHECK(runCommand(argv, out, err, rng, data[0], systemClock(),
-                        nameStyle::raw) == 0);
+  // Files just written are read as they are found, without waiting.
+  runClock clock = systemClock();
+  clock.FileTimeNow = nullptr;
+  clock.Pause = nullptr;
+  FUZZ_CHECK(runCommand(argv, out, err, rng, data[0], clock, nameStyle::raw) ==
+             0);
   FUZZ_CHECK(std::count(err.Data.begin(), err.Data.end(), '\n') == 3);
 
   const bool windowed = o.windowed || o.sample > 0;

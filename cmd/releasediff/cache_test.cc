@@ -22,11 +22,28 @@ class keepSink final : public releaseSink {
   void take(const cacheRelease& r) override { releases.push_back(r); }
 };
 
-// `pkg` of the month directory `dir`, read the way a run reads it; the
+// `pkg` of the month directory `dir`, read the way a run reads it, but
+// without a clock: a fixture written just before is taken as it is. The
 // releases in `sink` view `text`.
 fileOutcome stream(const std::string& dir, const std::string& pkg,
                    cacheText& text, keepSink& sink) {
-  return streamCache(openLookupDirectory(dir), pkg, text, sink);
+  return streamCache(openLookupDirectory(dir), pkg, text, sink,
+                     withCacheContent({}));
+}
+
+// The name of the newest month of `root` as a run opens it; "" for none.
+std::string latestMonth(const std::string& root) {
+  const cacheMonth month = openLatestMonth(root);
+  EXPECT_EQ(month.Status.Failure, fileFailure::kNone) << root;
+  EXPECT_EQ(month.Dir.Fd >= 0, !month.Path.empty()) << root;
+  return month.Path.empty() ? "" : month.Path.substr(root.size() + 1);
+}
+
+std::vector<std::string> discovered(const std::string& live,
+                                    const std::string& go) {
+  const packageNames found = discoverPackages(openMonth(live), openMonth(go));
+  EXPECT_EQ(found.Status.Failure, fileFailure::kNone);
+  return found.Names;
 }
 
 TEST(FindLatestMonthTest, GreatestSevenByteDirectoryWithDash) {
@@ -35,7 +52,7 @@ TEST(FindLatestMonthTest, GreatestSevenByteDirectoryWithDash) {
     makeDirs(tmp.sub(d));
   }
   writeFile(tmp.sub("2027-01"), "not a directory");
-  EXPECT_EQ(findLatestMonth(tmp.path()), "2026-12");
+  EXPECT_EQ(latestMonth(tmp.path()), "2026-12");
 }
 
 TEST(FindLatestMonthTest, OnlyLengthAndFifthByteMatter) {
@@ -56,7 +73,7 @@ TEST(FindLatestMonthTest, OnlyLengthAndFifthByteMatter) {
   for (const monthCase& c : cases) {
     TempDir tmp;
     for (const std::string& d : c.dirs) makeDirs(tmp.sub(d));
-    EXPECT_EQ(findLatestMonth(tmp.path()), c.want)
+    EXPECT_EQ(latestMonth(tmp.path()), c.want)
         << "first dir: " << (c.dirs.empty() ? "" : c.dirs[0]);
   }
 }
@@ -69,24 +86,24 @@ TEST(FindLatestMonthTest, LinksAreNotMonths) {
       symlink(tmp.sub("elsewhere").c_str(), tmp.sub("root/2027-01").c_str()),
       0);
   ASSERT_EQ(symlink("nowhere", tmp.sub("root/2029-01").c_str()), 0);
-  EXPECT_EQ(findLatestMonth(tmp.sub("root")), "2026-03");
+  EXPECT_EQ(latestMonth(tmp.sub("root")), "2026-03");
   // The root itself may be a link.
   ASSERT_EQ(symlink("root", tmp.sub("rootlink").c_str()), 0);
-  EXPECT_EQ(findLatestMonth(tmp.sub("rootlink")), "2026-03");
+  EXPECT_EQ(latestMonth(tmp.sub("rootlink")), "2026-03");
   // A link alone gives nothing.
   makeDirs(tmp.sub("links"));
   ASSERT_EQ(
       symlink(tmp.sub("elsewhere").c_str(), tmp.sub("links/2027-01").c_str()),
       0);
-  EXPECT_EQ(findLatestMonth(tmp.sub("links")), "");
+  EXPECT_EQ(latestMonth(tmp.sub("links")), "");
 }
 
 TEST(FindLatestMonthTest, UnlistableRootGivesNothing) {
   TempDir tmp;
   writeFile(tmp.sub("file"), "");
-  EXPECT_EQ(findLatestMonth(tmp.sub("missing")), "");
-  EXPECT_EQ(findLatestMonth(tmp.sub("file")), "");
-  EXPECT_EQ(findLatestMonth(""), "");
+  EXPECT_EQ(latestMonth(tmp.sub("missing")), "");
+  EXPECT_EQ(latestMonth(tmp.sub("file")), "");
+  EXPECT_EQ(latestMonth(""), "");
 }
 
 TEST(DiscoverPackagesTest, NamesEndingInJsonOfAnyType) {
@@ -99,8 +116,8 @@ TEST(DiscoverPackagesTest, NamesEndingInJsonOfAnyType) {
   makeDirs(month + "/x.json");
   ASSERT_EQ(symlink("nowhere", (month + "/dangling.json").c_str()), 0);
   const std::vector<std::string> want = {"dangling", "go", "x"};
-  EXPECT_EQ(discoverPackages(month, ""), want);
-  EXPECT_EQ(discoverPackages("", month), want);
+  EXPECT_EQ(discovered(month, ""), want);
+  EXPECT_EQ(discovered("", month), want);
   // A directory named like a cache file is listed, but cannot be loaded.
   cacheText text;
   keepSink sink;
@@ -119,9 +136,9 @@ TEST(DiscoverPackagesTest, UnionSortedWithoutDuplicates) {
   }
   const std::vector<std::string> want = {"",   "Zig", "_x",      "bun",
                                          "go", "lf",  "\xC3\xA9"};
-  EXPECT_EQ(discoverPackages(tmp.sub("live"), tmp.sub("go")), want);
-  EXPECT_EQ(discoverPackages(tmp.sub("go"), tmp.sub("live")), want);
-  EXPECT_EQ(discoverPackages(tmp.sub("live"), tmp.sub("live")),
+  EXPECT_EQ(discovered(tmp.sub("live"), tmp.sub("go")), want);
+  EXPECT_EQ(discovered(tmp.sub("go"), tmp.sub("live")), want);
+  EXPECT_EQ(discovered(tmp.sub("live"), tmp.sub("live")),
             (std::vector<std::string>{"", "Zig", "bun", "go", "\xC3\xA9"}));
 }
 
@@ -130,10 +147,10 @@ TEST(DiscoverPackagesTest, EmptyOrUnlistablePathsAddNothing) {
   writeFile(tmp.sub("live/go.json"), "{}");
   writeFile(tmp.sub("plain.json"), "{}");
   const std::vector<std::string> go = {"go"};
-  EXPECT_EQ(discoverPackages("", ""), std::vector<std::string>{});
-  EXPECT_EQ(discoverPackages(tmp.sub("live"), tmp.sub("missing")), go);
-  EXPECT_EQ(discoverPackages(tmp.sub("plain.json"), tmp.sub("live")), go);
-  EXPECT_EQ(discoverPackages(tmp.sub("missing"), tmp.sub("plain.json")),
+  EXPECT_EQ(discovered("", ""), std::vector<std::string>{});
+  EXPECT_EQ(discovered(tmp.sub("live"), tmp.sub("missing")), go);
+  EXPECT_EQ(discovered(tmp.sub("plain.json"), tmp.sub("live")), go);
+  EXPECT_EQ(discovered(tmp.sub("missing"), tmp.sub("plain.json")),
             std::vector<std::string>{});
 }
 

@@ -26,9 +26,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -193,26 +195,43 @@ packageDiff finish(const std::string& pkg, bool livePresent, bool goPresent,
 
 }  // namespace
 
-compareWorkspace makeWorkspace(const std::string& livePath,
-                               const std::string& goPath,
+compareWorkspace makeWorkspace(cacheMonth& live, cacheMonth& go,
+                               const readOptions& read,
                                const hash::Seed& seed) {
-  return {openLookupDirectory(livePath), openLookupDirectory(goPath),
-          std::unique_ptr<packageState, packageStateDeleter>(
-              new packageState(seed))};
+  compareWorkspace ws;
+  ws.LiveDir = std::move(live.Dir);
+  ws.GoDir = std::move(go.Dir);
+  ws.Read = withCacheContent(read);
+  ws.State.reset(new packageState(seed));
+  return ws;
 }
 
 packageComparison compare(compareWorkspace& ws, const std::string& pkg,
                           versionScope scope) {
   packageState& s = *ws.State;
-  const sideOutcomes read = readPackage(ws.LiveDir, ws.GoDir, pkg, s);
-  return {finish(pkg, read.Live.present(), read.Go.present(), s, scope),
-          read.Live, read.Go};
+  sideOutcomes read;
+  try {
+    read = readPackage(ws.LiveDir, ws.GoDir, pkg, ws.Read, s);
+    if (read.Live.Read == fileFailure::kOutOfMemory ||
+        read.Go.Read == fileFailure::kOutOfMemory) {
+      return {{}, read.Live, read.Go};
+    }
+    return {finish(pkg, read.Live.present(), read.Go.present(), s, scope),
+            read.Live, read.Go};
+  } catch (const std::bad_alloc&) {
+    // The result's lists ran out once both files were read.
+    read.Go.Read = fileFailure::kOutOfMemory;
+    read.Go.Error = ENOMEM;
+    return {{}, read.Live, read.Go};
+  }
 }
 
 packageComparison compare(const std::string& livePath,
                           const std::string& goPath, const std::string& pkg,
-                          versionScope scope) {
-  compareWorkspace ws = makeWorkspace(livePath, goPath, hash::SeedFrom(0));
+                          versionScope scope, const readOptions& read) {
+  cacheMonth live = openMonth(livePath);
+  cacheMonth go = openMonth(goPath);
+  compareWorkspace ws = makeWorkspace(live, go, read, hash::SeedFrom(0));
   return compare(ws, pkg, scope);
 }
 

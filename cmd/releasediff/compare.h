@@ -33,13 +33,15 @@ struct packageStateDeleter {
 struct compareWorkspace {
   lookupDirectory LiveDir;
   lookupDirectory GoDir;
+  readOptions Read;  // with the content rule of cache files
   std::unique_ptr<packageState, packageStateDeleter> State;
 };
 
-// `seed` keys the hashes of the name and version tables: the run's secrets.
-compareWorkspace makeWorkspace(const std::string& livePath,
-                               const std::string& goPath,
-                               const hash::Seed& seed);
+// The workspace of the two month directories, whose descriptors it takes
+// over from `live` and `go`; their files are read with `read`. `seed` keys
+// the hashes of the name and version tables: the run's secrets.
+compareWorkspace makeWorkspace(cacheMonth& live, cacheMonth& go,
+                               const readOptions& read, const hash::Seed& seed);
 
 // The comparison of one package, and whether each side's file was present
 // and why not (the result says only that a side is missing).
@@ -51,16 +53,19 @@ struct packageComparison {
 
 // Loads `pkg` from both month directories of `ws` and compares the two
 // files. Packages are compared one after another, each with the whole
-// workspace.
+// workspace. An allocation that fails while a file is read or compared is
+// the outcome kOutOfMemory of that file (Go's once both are read), not an
+// exception; the result is then of no use.
 packageComparison compare(compareWorkspace& ws, const std::string& pkg,
                           versionScope scope);
 
 // The same with a workspace of its own, whose hashes have a fixed seed: for
 // tests, whose files are not built against it. The report is the same
-// whatever the seed.
+// whatever the seed. By default a file is read as it is found, without
+// asking the clock whether it was written just before.
 packageComparison compare(const std::string& livePath,
                           const std::string& goPath, const std::string& pkg,
-                          versionScope scope);
+                          versionScope scope, const readOptions& read = {});
 
 // The same comparison on files already loaded (nullopt for an absent file),
 // also with a fixed seed.

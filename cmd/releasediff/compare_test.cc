@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cmd/releasediff/intake.h"
 #include "cmd/releasediff/json_reader.h"
 #include "cmd/releasediff/testutil.h"
 #include "internal/hash/hash.h"
@@ -421,8 +422,10 @@ TEST(CompareEntriesTest, ReadingFilesAgreesWithDecodedEntries) {
   };
   for (const versionScope scope :
        {versionScope::all, versionScope::latest, versionScope::windowed}) {
+    cacheMonth live = openMonth(dir.sub("live"));
+    cacheMonth go = openMonth(dir.sub("go"));
     compareWorkspace ws =
-        makeWorkspace(dir.sub("live"), dir.sub("go"), hash::SeedFrom(1));
+        makeWorkspace(live, go, readOptions{}, hash::SeedFrom(1));
     for (const filePair& p : pairs) {
       const std::string want =
           describe(compareEntries(p.pkg, entry(p.live), entry(p.go), scope));
@@ -457,8 +460,10 @@ TEST(CompareEntriesTest, CompareSaysWhyEachSideIsMissing) {
   testutil::writeFile(dir.sub("go/bad.json"), good);
   testutil::writeFile(dir.sub("live/dir.json/inner"), good);
   testutil::writeFile(dir.sub("live/gone.json"), good);
+  cacheMonth live = openMonth(dir.sub("live"));
+  cacheMonth go = openMonth(dir.sub("go"));
   compareWorkspace ws =
-      makeWorkspace(dir.sub("live"), dir.sub("go"), hash::SeedFrom(1));
+      makeWorkspace(live, go, readOptions{}, hash::SeedFrom(1));
 
   const packageComparison bad = compare(ws, "bad", versionScope::all);
   EXPECT_TRUE(bad.Diff.LiveMissing);
@@ -476,6 +481,36 @@ TEST(CompareEntriesTest, CompareSaysWhyEachSideIsMissing) {
   EXPECT_TRUE(gone.Live.present());
   EXPECT_EQ(gone.Go.Read, fileFailure::kNotFound);
   EXPECT_EQ(gone.Go.Decode, decodeFailure::kNone);
+}
+
+// The tables hold ids and positions in 32 bits: a package with more
+// releases than they can count is refused, naming the file that passed the
+// bound, instead of wrapping an id. The bound is lowered to reach it.
+TEST(CompareEntriesTest, ReleasesBeyondTheCountableAreRefused) {
+  testutil::TempDir dir;
+  const std::string three =
+      R"({"releases":[{"name":"a"},{"name":"b"},{"name":"c"}]})";
+  testutil::writeFile(dir.sub("live/p.json"), three);
+  testutil::writeFile(dir.sub("go/p.json"), three);
+  cacheMonth live = openMonth(dir.sub("live"));
+  cacheMonth go = openMonth(dir.sub("go"));
+  compareWorkspace ws =
+      makeWorkspace(live, go, readOptions{}, hash::SeedFrom(1));
+  const struct {
+    std::uint64_t bound;
+    bool liveRefused, goRefused;
+  } cases[] = {{2, true, true}, {5, false, true}, {6, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bound);
+    ws.State->MaxReleases = c.bound;
+    const packageComparison got = compare(ws, "p", versionScope::all);
+    EXPECT_EQ(got.Live.TooManyReleases, c.liveRefused);
+    EXPECT_EQ(got.Go.TooManyReleases, c.goRefused);
+    EXPECT_EQ(got.Live.present(), !c.liveRefused);
+    if (!c.liveRefused) {
+      EXPECT_EQ(got.Go.present(), !c.goRefused);
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cmd/releasediff/fsys.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -64,6 +65,14 @@ int runUnprivileged(const std::function<int()>& probe) {
 
 int reasonCode(fileFailure f) { return static_cast<int>(f); }
 
+// A read without a clock: a fixture written just before is taken as it is.
+const readOptions kOptions;
+
+// The listing of `path` as a run makes it: through the directory held open.
+dirListing listAt(const std::string& path) {
+  return listDirectory(openLookupDirectory(path));
+}
+
 using pathCase = std::pair<std::string, fileFailure>;
 
 // Runs `attempt` on each path in a child process, which reports the reason
@@ -99,8 +108,8 @@ TEST(ListDirectoryTest, EntriesByTheirOwnType) {
   ASSERT_EQ(symlink("nowhere", tmp.sub("root/dangling").c_str()), 0);
   ASSERT_EQ(mkfifo(tmp.sub("root/fifo").c_str(), 0600), 0);
 
-  const dirListing listing = listDirectory(tmp.sub("root"));
-  ASSERT_EQ(listing.Failure, fileFailure::kNone);
+  const dirListing listing = listAt(tmp.sub("root"));
+  ASSERT_EQ(listing.Status.Failure, fileFailure::kNone);
   const std::vector<std::pair<std::string, bool>> want = {
       {".hidden", false}, {"dangling", false}, {"fifo", false}, {"file", false},
       {"linkdir", false}, {"linkfile", false}, {"sub", true},
@@ -110,8 +119,8 @@ TEST(ListDirectoryTest, EntriesByTheirOwnType) {
 
 TEST(ListDirectoryTest, EmptyDirectoryIsAnEmptyListing) {
   TempDir tmp;
-  const dirListing listing = listDirectory(tmp.path());
-  EXPECT_EQ(listing.Failure, fileFailure::kNone);
+  const dirListing listing = listAt(tmp.path());
+  EXPECT_EQ(listing.Status.Failure, fileFailure::kNone);
   EXPECT_TRUE(listing.Entries.empty());
 }
 
@@ -119,8 +128,8 @@ TEST(ListDirectoryTest, RootGivenAsLinkIsListed) {
   TempDir tmp;
   makeDirs(tmp.sub("real/2026-03"));
   ASSERT_EQ(symlink("real", tmp.sub("root").c_str()), 0);
-  const dirListing listing = listDirectory(tmp.sub("root"));
-  ASSERT_EQ(listing.Failure, fileFailure::kNone);
+  const dirListing listing = listAt(tmp.sub("root"));
+  ASSERT_EQ(listing.Status.Failure, fileFailure::kNone);
   const std::vector<std::pair<std::string, bool>> want = {{"2026-03", true}};
   EXPECT_EQ(sortedEntries(listing.Entries), want);
 }
@@ -141,8 +150,8 @@ TEST(ListDirectoryTest, FailsOnWhatIsNotAListableDirectory) {
       {tmp.sub("loop"), fileFailure::kReadError},
   };
   expectFailures(cases, [](const std::string& path) {
-    const dirListing listing = listDirectory(path);
-    return std::pair(listing.Failure, !listing.Entries.empty());
+    const dirListing listing = listAt(path);
+    return std::pair(listing.Status.Failure, !listing.Entries.empty());
   });
 }
 
@@ -152,7 +161,7 @@ TEST(ListDirectoryTest, FailsOnUnreadableDirectory) {
   makeDirs(tmp.sub("locked/inner"));
   ASSERT_EQ(chmod(tmp.sub("locked").c_str(), 0), 0);
   const int status = runUnprivileged(
-      [&] { return reasonCode(listDirectory(tmp.sub("locked")).Failure); });
+      [&] { return reasonCode(listAt(tmp.sub("locked")).Status.Failure); });
   if (status == 77) GTEST_SKIP() << "no unprivileged user to run as";
   EXPECT_EQ(status, reasonCode(fileFailure::kNoPermission));
 }
@@ -162,7 +171,7 @@ memory::PaddedBuffer readEntry(const std::string& dir, const std::string& name,
                                fileFailure& failure) {
   const lookupDirectory d = openLookupDirectory(dir);
   memory::PaddedBuffer data;
-  failure = readRegularFileAt(d, name, data);
+  failure = readRegularFileAt(d, name, data, kOptions).Failure;
   return data;
 }
 
@@ -230,12 +239,14 @@ TEST(ReadRegularFileAtTest, JudgesEntriesAsReadingTheirPathDoes) {
   const std::vector<pathCase> cases = oddEntries(tmp);
   writeFile(tmp.sub("go.json"), "{\"releases\":[]}");
   const lookupDirectory dir = openLookupDirectory(tmp.path());
-  ASSERT_EQ(dir.Failure, fileFailure::kNone);
+  ASSERT_EQ(dir.Status.Failure, fileFailure::kNone);
   memory::PaddedBuffer data;
-  ASSERT_EQ(readRegularFileAt(dir, "go.json", data), fileFailure::kNone);
+  ASSERT_EQ(readRegularFileAt(dir, "go.json", data, kOptions).Failure,
+            fileFailure::kNone);
   EXPECT_EQ(data.View(), "{\"releases\":[]}");
   expectFailures(cases, [&](const std::string& name) {
-    const fileFailure failure = readRegularFileAt(dir, name, data);
+    const fileFailure failure =
+        readRegularFileAt(dir, name, data, kOptions).Failure;
     return std::pair(failure, data.Size() != 0);
   });
 }
@@ -246,13 +257,16 @@ TEST(ReadRegularFileAtTest, DirectoryThatCannotBeOpenedGivesItsReason) {
   const std::vector<pathCase> cases = {
       {"", fileFailure::kNotFound},
       {tmp.sub("missing"), fileFailure::kNotFound},
-      {tmp.sub("plain"), fileFailure::kNotFound},
+      {tmp.sub("plain"), fileFailure::kNotDirectory},
   };
   for (const auto& [path, want] : cases) {
     const lookupDirectory dir = openLookupDirectory(path);
-    EXPECT_EQ(dir.Failure, want) << path;
+    EXPECT_EQ(dir.Status.Failure, want) << path;
+    // Whatever the reason, nothing is found in it.
     memory::PaddedBuffer data("old");
-    EXPECT_EQ(readRegularFileAt(dir, "plain", data), want) << path;
+    EXPECT_EQ(readRegularFileAt(dir, "plain", data, kOptions).Failure,
+              fileFailure::kNotFound)
+        << path;
     EXPECT_EQ(data.Size(), 0u) << path;
   }
 }
@@ -268,12 +282,288 @@ TEST(ReadRegularFileAtTest, SearchableUnlistableDirectoryGivesItsFiles) {
   const int status = runUnprivileged([&] {
     memory::PaddedBuffer data;
     const lookupDirectory dir = openLookupDirectory(tmp.sub("month"));
-    const fileFailure failure = readRegularFileAt(dir, "go.json", data);
+    const fileFailure failure =
+        readRegularFileAt(dir, "go.json", data, kOptions).Failure;
     return reasonCode(failure) + (data.View() == "{}" ? 0 : 50);
   });
   chmod(tmp.sub("month").c_str(), 0755);
   if (status == 77) GTEST_SKIP() << "no unprivileged user to run as";
   EXPECT_EQ(status, reasonCode(fileFailure::kNone));
+}
+
+// A hook that changes the file `Path` at a stage of the first attempts,
+// and counts the attempts.
+struct fileChanger {
+  std::string Path;
+  readStage At = readStage::kRead;
+  int ChangeTimes = 0;   // attempts whose file is changed; -1: every one
+  std::size_t Grow = 0;  // bytes appended instead of rewriting in place
+  int Attempts = 0;
+
+  static void hook(fileChanger& c, readStage stage) {
+    if (stage == readStage::kLooked) ++c.Attempts;
+    if (stage != c.At || (c.ChangeTimes >= 0 && c.Attempts > c.ChangeTimes)) {
+      return;
+    }
+    const int w = open(c.Path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(w, 0);
+    if (c.Grow > 0) {
+      const std::string more(c.Grow, ' ');
+      ASSERT_EQ(pwrite(w, more.data(), more.size(), lseek(w, 0, SEEK_END)),
+                static_cast<ssize_t>(more.size()));
+    } else {
+      // The same length, another version, and a time of its own: a
+      // rewrite in place that a coarse clock would not hide.
+      const std::string version = "{\"v\":" + std::to_string(c.Attempts) + "}";
+      ASSERT_EQ(pwrite(w, version.data(), version.size(), 0),
+                static_cast<ssize_t>(version.size()));
+      const timespec times[2] = {{1000 + c.Attempts, 0},
+                                 {1000 + c.Attempts, 0}};
+      ASSERT_EQ(futimens(w, times), 0);
+    }
+    close(w);
+  }
+
+  readOptions options() {
+    readOptions o;
+    o.Hook = [this](readStage stage, int) { hook(*this, stage); };
+    return o;
+  }
+};
+
+// Every attempt's look before the read and look after it must agree; a
+// file changed in between is read again, a few times at most, and then
+// given up as changing, with nothing of any version handed out.
+TEST(ReadRegularFileAtTest, FileChangedBetweenTheLooksIsReadAgain) {
+  const struct {
+    const char* what;
+    readStage at;
+    int changeTimes;
+    std::size_t grow;
+    fileFailure want;
+    std::string content;  // read at last
+    int attempts;
+  } cases[] = {
+      {"rewritten once", readStage::kRead, 1, 0, fileFailure::kNone,
+       "{\"v\":1}", 2},
+      {"rewritten twice", readStage::kRead, 2, 0, fileFailure::kNone,
+       "{\"v\":2}", 3},
+      {"rewritten at every read", readStage::kRead, -1, 0,
+       fileFailure::kChanging, "", 4},
+      {"rewritten while open", readStage::kOpened, -1, 0,
+       fileFailure::kChanging, "", 4},
+      {"growing while read", readStage::kOpened, -1, 200000,
+       fileFailure::kChanging, "", 4},
+      {"grown once", readStage::kOpened, 1, 100, fileFailure::kNone,
+       "{\"v\":0}" + std::string(100, ' '), 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir tmp;
+    writeFile(tmp.sub("x.json"), "{\"v\":0}");
+    fileChanger changer{tmp.sub("x.json"), c.at, c.changeTimes, c.grow, 0};
+    readOptions o = changer.options();
+    o.Pause = [](int) {};
+    const lookupDirectory dir = openLookupDirectory(tmp.path());
+    memory::PaddedBuffer data;
+    const fileStatus got = readRegularFileAt(dir, "x.json", data, o);
+    EXPECT_EQ(got.Failure, c.want);
+    EXPECT_TRUE(data.View() == c.content) << data.View().substr(0, 40);
+    EXPECT_EQ(changer.Attempts, c.attempts);
+  }
+}
+
+// A write within the tick of the one before leaves the file's times as
+// they were; only a file whose times are older than a tick is read as it
+// is, one whose times are recent is waited for and read again.
+TEST(ReadRegularFileAtTest, RecentFileIsWaitedForAndReadAgain) {
+  TempDir tmp;
+  writeFile(tmp.sub("x.json"), "{}");
+  const timespec written{5000, 0};
+  const timespec times[2] = {written, written};
+  ASSERT_EQ(utimensat(AT_FDCWD, tmp.sub("x.json").c_str(), times, 0), 0);
+  struct stat st;
+  ASSERT_EQ(stat(tmp.sub("x.json").c_str(), &st), 0);
+  // The ctime is set by the clock itself; the clock below is set from it.
+  static timespec changed;
+  changed = st.st_ctim;
+  static int pauses;
+  const lookupDirectory dir = openLookupDirectory(tmp.path());
+  const struct {
+    timespec (*now)();
+    fileFailure want;
+    int pauses;
+  } cases[] = {
+      {[] {
+         return timespec{changed.tv_sec + 1, changed.tv_nsec};
+       },
+       fileFailure::kNone, 0},
+      {[] {
+         return timespec{changed.tv_sec, changed.tv_nsec};
+       },
+       fileFailure::kChanging, 3},
+      // Still recent after the first pause, settled after the second.
+      {[] {
+         return timespec{changed.tv_sec + (pauses >= 2 ? 1 : 0),
+                         changed.tv_nsec};
+       },
+       fileFailure::kNone, 2},
+      // A time far in the future is no sign of a write now.
+      {[] {
+         return timespec{changed.tv_sec - 100, 0};
+       },
+       fileFailure::kNone, 0},
+  };
+  for (const auto& c : cases) {
+    pauses = 0;
+    readOptions o;
+    o.Now = c.now;
+    o.Pause = [](int) { ++pauses; };
+    memory::PaddedBuffer data;
+    EXPECT_EQ(readRegularFileAt(dir, "x.json", data, o).Failure, c.want);
+    EXPECT_EQ(data.View(), c.want == fileFailure::kNone ? "{}" : "");
+    EXPECT_EQ(pauses, c.pauses);
+  }
+}
+
+// The entry is swapped after the look, before the opening for reading:
+// what is read is the file that was looked at, and a device, FIFO or
+// socket is never opened for reading.
+TEST(ReadRegularFileAtTest, EntrySwappedAfterTheLookIsNotOpened) {
+  TempDir tmp;
+  writeFile(tmp.sub("real.json"), "{\"real\":1}");
+  ASSERT_EQ(mkfifo(tmp.sub("fifo").c_str(), 0600), 0);
+  for (const char* target : {"/dev/null", "/dev/zero", "fifo"}) {
+    SCOPED_TRACE(target);
+    ASSERT_EQ(symlink("real.json", tmp.sub("x.json").c_str()), 0);
+    struct swap {
+      const TempDir* tmp;
+      const char* target;
+      std::vector<mode_t> opened;
+    } sw{&tmp, target, {}};
+    readOptions o;
+    o.Hook = [&sw](readStage stage, int fd) {
+      swap& s = sw;
+      if (stage == readStage::kLooked) {
+        const std::string link = s.tmp->sub("x.json");
+        ASSERT_EQ(unlink(link.c_str()), 0);
+        ASSERT_EQ(symlink(s.target, link.c_str()), 0);
+      }
+      if (stage == readStage::kOpened) {
+        struct stat st;
+        ASSERT_EQ(fstat(fd, &st), 0);
+        s.opened.push_back(st.st_mode & S_IFMT);
+      }
+    };
+    const lookupDirectory dir = openLookupDirectory(tmp.path());
+    memory::PaddedBuffer data;
+    const int status = runWithDeadline([&] {
+      const fileStatus got = readRegularFileAt(dir, "x.json", data, o);
+      const bool onlyRegular = sw.opened == std::vector<mode_t>{S_IFREG};
+      return reasonCode(got.Failure) +
+             (data.View() == "{\"real\":1}" ? 0 : 50) + (onlyRegular ? 0 : 100);
+    });
+    EXPECT_EQ(status, reasonCode(fileFailure::kNone));
+    // The next read finds what the entry holds by now.
+    EXPECT_EQ(readRegularFileAt(dir, "x.json", data, kOptions).Failure,
+              fileFailure::kNotRegularFile);
+    ASSERT_EQ(unlink(tmp.sub("x.json").c_str()), 0);
+  }
+}
+
+// Memory follows the bytes that arrive: a sparse file that claims a
+// terabyte is read one chunk at a time, and the first chunk that shows it
+// cannot be of use ends the read.
+TEST(ReadRegularFileAtTest, SparseFileCostsOneChunk) {
+  TempDir tmp;
+  const struct {
+    const char* what;
+    std::string head;
+    std::string_view firstBytes;
+    bool noNul;
+    bool stops;
+  } cases[] = {
+      {"holes only", "", "", true, true},
+      {"a cache-like start, then holes", "{\"releases\":[", "{n", true, true},
+      {"a start no cache file has", std::string(3 << 20, 'x'), "{n", false,
+       true},
+      {"blanks before a good start", std::string(3 << 20, ' ') + "{", "{n",
+       false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = tmp.sub("x.json");
+    writeFile(path, c.head);
+    const off_t size =
+        c.stops ? off_t{1} << 40 : static_cast<off_t>(c.head.size());
+    ASSERT_EQ(truncate(path.c_str(), size), 0);
+    readOptions o;
+    o.FirstBytes = c.firstBytes;
+    o.NoNul = c.noNul;
+    const lookupDirectory dir = openLookupDirectory(tmp.path());
+    memory::PaddedBuffer data;
+    EXPECT_EQ(readRegularFileAt(dir, "x.json", data, o).Failure,
+              fileFailure::kNone);
+    if (c.stops) {
+      EXPECT_GT(data.Size(), 0u);
+      EXPECT_LE(data.Capacity(),
+                std::max<std::size_t>(8u << 20, c.head.size() * 2));
+    } else {
+      EXPECT_TRUE(data.View() == c.head);
+    }
+  }
+}
+
+// Failures of the process end the run; they are told apart from the
+// file's own conditions, with the system's reason.
+TEST(ReadRegularFileAtTest, RunningOutOfDescriptorsIsAFailureOfTheProcess) {
+  TempDir tmp;
+  writeFile(tmp.sub("month/x.json"), "{}");
+  const int status = runWithDeadline([&] {
+    const lookupDirectory dir = openLookupDirectory(tmp.sub("month"));
+    const lookupDirectory root = openLookupDirectory(tmp.path());
+    // Use up every descriptor left.
+    while (dup(0) >= 0) {
+    }
+    memory::PaddedBuffer data;
+    const fileStatus read = readRegularFileAt(dir, "x.json", data, kOptions);
+    const dirListing listing = listDirectory(root);
+    const lookupDirectory sub = openSubdirectory(root, "month");
+    const bool ok = read.Failure == fileFailure::kCannotOpen &&
+                    read.Error == EMFILE &&
+                    listing.Status.Failure == fileFailure::kCannotList &&
+                    listing.Status.Error == EMFILE &&
+                    sub.Status.Failure == fileFailure::kCannotOpen;
+    return ok ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// A file under another process's lease cannot be opened without waiting:
+// it is tried again for a little while and then taken as changing.
+TEST(ReadRegularFileAtTest, LeasedFileIsBusyAndThenChanging) {
+  TempDir tmp;
+  writeFile(tmp.sub("x.json"), "{}");
+  const int status = runWithDeadline([&] {
+    signal(SIGIO, SIG_IGN);  // the lease holder is told of the opening
+    const int held = open(tmp.sub("x.json").c_str(), O_RDONLY);
+    if (held < 0 || fcntl(held, F_SETLEASE, F_WRLCK) != 0) return 77;
+    const pid_t reader = fork();
+    if (reader == 0) {
+      static int pauses;
+      readOptions o;
+      o.Pause = [](int) { ++pauses; };
+      const lookupDirectory dir = openLookupDirectory(tmp.path());
+      memory::PaddedBuffer data;
+      const fileStatus got = readRegularFileAt(dir, "x.json", data, o);
+      _exit(got.Failure == fileFailure::kChanging && pauses == 3 ? 0 : 1);
+    }
+    int st = 0;
+    waitpid(reader, &st, 0);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 2;
+  });
+  if (status == 77) GTEST_SKIP() << "no lease can be taken here";
+  EXPECT_EQ(status, 0);
 }
 
 TEST(ReadRegularFileAtTest, RefusesUnreadableFile) {

@@ -2,8 +2,10 @@
 // are not regular files, links, unreadable directories, odd names, broken
 // and huge cache files. Each must end in a complete run (or the one fatal
 // error) with exact output, never a hang or a crash.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -353,6 +355,117 @@ TEST(HostileE2eTest, OddPackageNamesPrintRawPaddedByCodePoints) {
             "  Categories: match\n"
             "  Live: 1 assets, 1 versions  |  Go: 1 assets, 1 versions\n"
             "\n");
+}
+
+// A cache file of `releases` small releases, each of a name of its own.
+std::string manyReleases(int releases) {
+  std::string s = "{\"releases\":[";
+  for (int i = 0; i < releases; ++i) {
+    if (i > 0) s += ',';
+    s += "{\"name\":\"n" + std::to_string(i) + "\"}";
+  }
+  return s + "]}";
+}
+
+// Conditions of the process rather than of the files: each must end the
+// run cleanly with one log line that says what happened, never abort, and
+// never pass for a clean run (exit 0) unless the report is honest.
+TEST(HostileE2eTest, ExhaustedResourcesEndTheRunWithOneLogLine) {
+#if defined(__SANITIZE_ADDRESS__) || defined(RELEASEDIFF_EMULATOR)
+  // The shadow memory, or the emulator, needs the address space.
+  const bool noAddressLimit = true;
+#else
+  const bool noAddressLimit = false;
+#endif
+  // About 100 MB of address space: the program runs in about 50 MB.
+  const std::string addressSpace = "-v 102400";
+  const struct {
+    const char* what;
+    std::vector<std::string> limits;
+    bool needsAddressSpace;
+    std::function<void(const tree&)> make;
+    int status;
+    std::function<std::string(const tree&)> out;
+    std::function<std::string(const tree&)> err;
+  } cases[] = {
+      {"LIVE tables larger than the address space",
+       {addressSpace},
+       true,
+       [](const tree& t) {
+         writeFile(t.liveMonth + "/x.json", manyReleases(400000));
+       },
+       1,
+       [](const tree&) { return std::string(); },
+       [](const tree& t) {
+         return "<time> discovered 2 packages in <elapsed>\n"
+                "<time> out of memory reading " +
+                t.liveMonth + "/x.json\n";
+       }},
+      {"a sparse file of a terabyte within the same address space",
+       {addressSpace},
+       true,
+       [](const tree& t) {
+         writeFile(t.liveMonth + "/x.json", kCache);
+         writeFile(t.goMonth + "/x.json", "{\"releases\":[");
+         ASSERT_EQ(truncate((t.goMonth + "/x.json").c_str(), off_t{1} << 40),
+                   0);
+       },
+       0,
+       [](const tree&) { return summaryWithMissingX("go-missing"); },
+       [](const tree&) { return logLines(2); }},
+      {"five descriptors",
+       {"-n 5"},
+       false,
+       [](const tree&) {},
+       1,
+       [](const tree&) { return std::string(); },
+       [](const tree& t) {
+         return "<time> cannot list " + t.live + ": Too many open files\n";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsAddressSpace && noAddressLimit) continue;
+    tree t;
+    c.make(t);
+    const auto r = testutil::runReleasediffLimited(
+        c.limits, {"-summary", "-live", t.live, "-go", t.go}, t.dir.path());
+    EXPECT_FALSE(r.TimedOut);
+    EXPECT_EQ(r.Signal, 0);
+    EXPECT_EQ(r.Status, c.status);
+    EXPECT_EQ(r.Out, c.out(t));
+    EXPECT_EQ(maskLogLines(r.Err), c.err(t));
+  }
+}
+
+// A file held under another process's lease cannot be opened without
+// waiting; after a bounded wait it counts as a file that kept changing: it
+// is absent, the report is written whole, and the run says it is not a
+// clean one (no total line, exit 1).
+TEST(HostileE2eTest, FileThatStaysBusyIsReportedAndFailsTheRun) {
+  tree t;
+  writeFile(t.liveMonth + "/x.json", kCache);
+  writeFile(t.goMonth + "/x.json", kCache);
+  // The holder is told of each opening by SIGIO, which would end it.
+  const auto oldHandler = signal(SIGIO, SIG_IGN);
+  const int held = open((t.goMonth + "/x.json").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  if (fcntl(held, F_SETLEASE, F_WRLCK) != 0) {
+    close(held);
+    signal(SIGIO, oldHandler);
+    GTEST_SKIP() << "no lease can be taken here";
+  }
+  const auto r = t.summary();
+  close(held);
+  signal(SIGIO, oldHandler);
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Out, summaryWithMissingX("go-missing"));
+  EXPECT_EQ(maskLogLines(r.Err),
+            "<time> discovered 2 packages in <elapsed>\n"
+            "<time> cache file changed while being read: " +
+                t.goMonth +
+                "/x.json\n"
+                "<time> compared 2 packages in <elapsed>\n");
 }
 
 // A value of `depth` levels, the top-level object included, with the

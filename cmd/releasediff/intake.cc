@@ -15,6 +15,9 @@
 // restart, or the caller after a failed read, empties the side's tables.
 #include "cmd/releasediff/intake.h"
 
+#include <cerrno>
+#include <new>
+
 #include "cmd/releasediff/identity.h"
 #include "cmd/releasediff/json_reader.h"
 #include "internal/hash/hash.h"
@@ -39,6 +42,7 @@ void packageState::resetGo() {
 }
 
 void packageState::reset(versionNormalizer norm, std::size_t liveBytes) {
+  Releases = 0;
   Versions.reset(norm);
   // An asset takes a few hundred bytes, and most of Go's names are LIVE's:
   // so sized, the name index seldom grows while the files are read (empty
@@ -87,6 +91,11 @@ using takeFn = void (*)(const pendingRelease&, packageState&);
 
 template <takeFn kTake>
 void queue(const cacheRelease& r, packageState& s) {
+  if (s.Releases == s.MaxReleases) {
+    s.TooManyReleases = true;
+    return;
+  }
+  ++s.Releases;
   lookahead& l = s.Pending;
   pendingRelease& p = l.Ring[l.Added % lookahead::kDepth];
   p.Release = r;
@@ -135,25 +144,43 @@ class goSink final : public releaseSink {
 
 }  // namespace
 
+namespace {
+
+// Streams one side's file into `s` through `sink`, then takes what waits
+// in the ring, or voids the side's releases when the file is not present.
+template <takeFn kTake>
+fileOutcome readSide(const lookupDirectory& dir, const std::string& pkg,
+                     const readOptions& options, cacheText& text,
+                     releaseSink& sink, packageState& s) {
+  fileOutcome out;
+  try {
+    s.TooManyReleases = false;
+    out = streamCache(dir, pkg, text, sink, options);
+    out.TooManyReleases = s.TooManyReleases;
+    if (out.present()) {
+      flush<kTake>(s);
+    } else {
+      sink.restart();
+    }
+  } catch (const std::bad_alloc&) {
+    out.Read = fileFailure::kOutOfMemory;
+    out.Error = ENOMEM;
+  }
+  return out;
+}
+
+}  // namespace
+
 sideOutcomes readPackage(const lookupDirectory& liveDir,
                          const lookupDirectory& goDir, const std::string& pkg,
-                         packageState& s) {
+                         const readOptions& options, packageState& s) {
   s.reset(normalizeVersionFunc(pkg), 0);
   sideOutcomes out;
   liveSink toLive(s);
-  out.Live = streamCache(liveDir, pkg, s.LiveText, toLive);
-  if (out.Live.present()) {
-    flush<takeLive>(s);
-  } else {
-    restartLive(s);
-  }
+  out.Live = readSide<takeLive>(liveDir, pkg, options, s.LiveText, toLive, s);
+  if (out.Live.Read == fileFailure::kOutOfMemory) return out;
   goSink toGo(s);
-  out.Go = streamCache(goDir, pkg, s.GoText, toGo);
-  if (out.Go.present()) {
-    flush<takeGo>(s);
-  } else {
-    s.resetGo();
-  }
+  out.Go = readSide<takeGo>(goDir, pkg, options, s.GoText, toGo, s);
   return out;
 }
 

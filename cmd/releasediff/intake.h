@@ -94,6 +94,13 @@ struct packageState {
   std::vector<liveFields> LiveValues;  // by LIVE asset
   fieldDisagreements Disagreements;
   lookahead Pending;
+  // The releases taken for the package, across both sides and every
+  // restart: every id and position of the tables stays below it, and the
+  // tables hold them in 32 bits with one value kept for "none".
+  static constexpr std::uint64_t kMaxReleases = 0xFFFFFFFFu;
+  std::uint64_t MaxReleases = kMaxReleases;  // lower only to test the bound
+  std::uint64_t Releases = 0;
+  bool TooManyReleases = false;
 
   // Empties the tables of Go's side. Names and versions that only Go
   // added stay: no asset refers to them, so they take part in nothing.
@@ -108,12 +115,14 @@ struct sideOutcomes {
   fileOutcome Go;
 };
 
-// Reads `pkg`'s file from each month directory into `s`, emptied first:
-// LIVE whole, then Go, matching and judging each Go asset as it is read.
-// A side whose file is not present leaves its tables empty.
+// Reads `pkg`'s file from each month directory into `s`, emptied first,
+// with `options`: LIVE whole, then Go, matching and judging each Go asset
+// as it is read. A side whose file is not present leaves its tables empty.
+// A file whose tables cannot get the memory they need is kOutOfMemory; Go's
+// is then not read.
 sideOutcomes readPackage(const lookupDirectory& liveDir,
                          const lookupDirectory& goDir, const std::string& pkg,
-                         packageState& s);
+                         const readOptions& options, packageState& s);
 
 // The same with files already decoded (nullopt for an absent file).
 void takeEntries(const std::string& pkg, const std::optional<cacheEntry>& live,

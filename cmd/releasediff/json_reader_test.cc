@@ -776,12 +776,12 @@ TEST(DecodeCacheTest, ViewsSurviveMovesOfTheEntry) {
 // end; the reader must stop at the end all the same.
 TEST(DecodeCacheTest, DataEndsAtTheBufferSizeWhateverLayBeyond) {
   memory::PaddedBuffer bytes(R"({"x":"a"}   )");
-  bytes.Resize(7);  // {"x":"a
+  ASSERT_TRUE(bytes.Resize(7));  // {"x":"a
   const decodeResult cut = decodeCacheFile(std::move(bytes));
   EXPECT_EQ(cut.Failure, kTruncated);
   EXPECT_EQ(cut.Offset, 7u);
   memory::PaddedBuffer spaced("{}" + std::string(100, ' ') + "x");
-  spaced.Resize(2);
+  ASSERT_TRUE(spaced.Resize(2));
   EXPECT_EQ(decodeCacheFile(std::move(spaced)).Failure, kNone);
 }
 

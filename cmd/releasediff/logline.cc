@@ -1,5 +1,6 @@
 #include "cmd/releasediff/logline.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
@@ -29,8 +30,19 @@ void appendScaled(std::string& out, std::uint64_t n, std::uint64_t unit,
 }  // namespace
 
 runClock systemClock() {
-  return {[] { return std::chrono::steady_clock::now(); },
-          [] { return std::time(nullptr); }};
+  return {
+      [] { return std::chrono::steady_clock::now(); },
+      [] { return std::time(nullptr); },
+      [] {
+        timespec t{};
+        clock_gettime(CLOCK_REALTIME_COARSE, &t);
+        return t;
+      },
+      [](int milliseconds) {
+        timespec left{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
+        while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+        }
+      }};
 }
 
 std::string formatElapsed(std::chrono::nanoseconds d) {

@@ -12,14 +12,19 @@
 #include "cmd/releasediff/output.h"
 
 // The clocks a run reads: the steady clock for elapsed times, the wall clock
-// for the prefix of each log line. main passes the system's clocks, tests
-// scripted ones, as the random generator is passed.
+// for the prefix of each log line, and the real time as coarse as file
+// times are stamped, with the pause a file written just before it is read
+// is waited for by (fsys.h). main passes the system's clocks, tests
+// scripted ones, as the random generator is passed; without the last two
+// a file is read as it is found.
 struct runClock {
   std::function<std::chrono::steady_clock::time_point()> SteadyNow;
   std::function<std::time_t()> WallNow;
+  std::function<timespec()> FileTimeNow = nullptr;
+  std::function<void(int milliseconds)> Pause = nullptr;
 };
 
-// The system's steady and wall clocks.
+// The system's clocks and pause.
 runClock systemClock();
 
 // Exact to the nanosecond: 0s, 850ns, 12.5µs, 3.2ms, 1.5s, 2m3.4s, 1h0m7s.

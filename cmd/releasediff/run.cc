@@ -1,8 +1,10 @@
 #include "cmd/releasediff/run.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -16,6 +18,7 @@
 #include "cmd/releasediff/output.h"
 #include "cmd/releasediff/path.h"
 #include "cmd/releasediff/report.h"
+#include "cmd/releasediff/run_failure.h"
 #include "internal/hash/hash.h"
 
 namespace {
@@ -46,9 +49,30 @@ std::vector<std::string> narrow(const std::vector<std::string>& all,
   return filtered;
 }
 
-}  // namespace
+// Logs `f`, which ends the run, and gives the exit status.
+int fail(outputBuffer& err, const runClock& clock, const runFailure& f) {
+  logLine(err, clock, runFailureMessage(f));
+  return 1;
+}
 
-int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
+// The path of `pkg`'s cache file in the month directory `month`.
+std::string cachePath(const std::string& month, const std::string& pkg) {
+  std::string name = pkg;
+  name += ".json";
+  return joinPath(month, name);
+}
+
+// What a side's file outcome means for the run.
+runFailure sideFailure(const fileOutcome& o, const std::string& month,
+                       const std::string& pkg) {
+  if (o.TooManyReleases) {
+    return {runFailureKind::kTooManyReleases, cachePath(month, pkg), 0};
+  }
+  if (o.Read == fileFailure::kNone || isOwnCondition(o.Read)) return {};
+  return fileRunFailure({o.Read, o.Error}, cachePath(month, pkg));
+}
+
+int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
                outputBuffer& err, std::mt19937_64& rng, std::uint64_t hashSeed,
                const runClock& clock, nameStyle names) {
   const std::string programName = argv.empty() ? "releasediff" : argv[0];
@@ -72,19 +96,27 @@ int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
   using timePoint = std::chrono::steady_clock::time_point;
   const timePoint runStart = clock.SteadyNow();
 
-  const std::string liveMonth = findLatestMonth(opts.liveDir);
-  const std::string goMonth = findLatestMonth(opts.goDir);
-  if (liveMonth.empty()) {
+  cacheMonth live = openLatestMonth(opts.liveDir);
+  if (live.Status.Failure != fileFailure::kNone) {
+    return fail(err, clock, directoryRunFailure(live.Status, live.FailedPath));
+  }
+  if (live.Path.empty()) {
     logLine(err, clock,
             concat({"no month directories found in ", opts.liveDir}));
     return 1;
   }
-  const std::string livePath = joinPath(opts.liveDir, liveMonth);
-  const std::string goPath =
-      goMonth.empty() ? std::string() : joinPath(opts.goDir, goMonth);
+  cacheMonth go = openLatestMonth(opts.goDir);
+  if (go.Status.Failure != fileFailure::kNone) {
+    return fail(err, clock, directoryRunFailure(go.Status, go.FailedPath));
+  }
 
   const timePoint discoveryStart = clock.SteadyNow();
-  std::vector<std::string> allPkgs = discoverPackages(livePath, goPath);
+  packageNames discovered = discoverPackages(live, go);
+  if (discovered.Status.Failure != fileFailure::kNone) {
+    return fail(err, clock,
+                directoryRunFailure(discovered.Status, discovered.FailedPath));
+  }
+  std::vector<std::string> allPkgs = std::move(discovered.Names);
   if (!opts.filterPkgs.empty()) allPkgs = narrow(allPkgs, opts.filterPkgs);
   logLine(
       err, clock,
@@ -98,22 +130,36 @@ int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
   const timePoint compareStart = clock.SteadyNow();
   std::vector<packageDiff> diffs;
   diffs.reserve(allPkgs.size());
+  readOptions read;
+  read.Now = clock.FileTimeNow;
+  read.Pause = clock.Pause;
   const hash::Seed seed = hash::SeedFrom(hashSeed);
-  compareWorkspace workspace = makeWorkspace(livePath, goPath, seed);
+  compareWorkspace workspace = makeWorkspace(live, go, read, seed);
+  // A file that kept changing counts as absent; the report is still
+  // written, but the run is not a clean one.
+  bool clean = true;
   for (const std::string& pkg : allPkgs) {
-    packageDiff d = compare(workspace, pkg, scope).Diff;
-    categorize(d, seed);
+    packageComparison c = compare(workspace, pkg, scope);
+    for (const runFailure& f : {sideFailure(c.Live, live.Path, pkg),
+                                sideFailure(c.Go, go.Path, pkg)}) {
+      if (endsRun(f)) return fail(err, clock, f);
+      if (f.Kind == runFailureKind::kFileChanged) {
+        logLine(err, clock, runFailureMessage(f));
+        clean = false;
+      }
+    }
+    categorize(c.Diff, seed);
     // The summary reads only each package's name and categories: its
     // lists are let go now rather than held to the end of the run (on
     // denseskew30 they were a third of the peak memory).
     if (opts.summary) {
-      d.OnlyInLive = {};
-      d.OnlyInGo = {};
-      d.VersionsLive = {};
-      d.VersionsGo = {};
-      d.FieldDiffs = {};
+      c.Diff.OnlyInLive = {};
+      c.Diff.OnlyInGo = {};
+      c.Diff.VersionsLive = {};
+      c.Diff.VersionsGo = {};
+      c.Diff.FieldDiffs = {};
     }
-    diffs.push_back(std::move(d));
+    diffs.push_back(std::move(c.Diff));
   }
   logLine(err, clock,
           concat({"compared ", std::to_string(diffs.size()), " packages in ",
@@ -129,7 +175,22 @@ int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
             concat({"error writing report: ", std::strerror(out.Error)}));
     return 1;
   }
+  if (!clean) return 1;
   logLine(err, clock,
           concat({"total: ", formatElapsed(since(clock, runStart))}));
   return 0;
+}
+
+}  // namespace
+
+int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
+               outputBuffer& err, std::mt19937_64& rng, std::uint64_t hashSeed,
+               const runClock& clock, nameStyle names) {
+  try {
+    return runChecked(argv, out, err, rng, hashSeed, clock, names);
+  } catch (const std::bad_alloc&) {
+    // What was to be written is incomplete: nothing more of it is.
+    out.Data.clear();
+    return fail(err, clock, {runFailureKind::kOutOfMemory, {}, ENOMEM});
+  }
 }

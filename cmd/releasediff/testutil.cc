@@ -206,6 +206,20 @@ runResult runReleasediff(const std::vector<std::string>& args,
   return run(c.Program, c.Argv, cwd);
 }
 
+runResult runReleasediffLimited(const std::vector<std::string>& limits,
+                                const std::vector<std::string>& args,
+                                const std::string& cwd) {
+  std::string script;
+  for (const std::string& l : limits) script += "ulimit " + l + " && ";
+  script += "exec \"$0\" \"$@\"";
+  // The shell execs the program with the rest of the vector; argv[0] of
+  // the binary becomes the program's path.
+  const command c = releasediffCommand(args);
+  std::vector<std::string> argv{"sh", "-c", script, c.Program};
+  argv.insert(argv.end(), c.Argv.begin() + 1, c.Argv.end());
+  return run("/bin/sh", argv, cwd);
+}
+
 runResult runReleasediffTo(stdoutTarget target,
                            const std::vector<std::string>& args,
                            const std::string& cwd) {

@@ -60,6 +60,13 @@ struct command {
 command releasediffCommand(const std::vector<std::string>& args,
                            const std::string& argv0 = "releasediff");
 
+// Runs the built releasediff with `args` in `cwd` under resource limits,
+// each set in the child by the shell's `ulimit` with one of `limits` (such
+// as "-v 262144" or "-n 5") as its options.
+runResult runReleasediffLimited(const std::vector<std::string>& limits,
+                                const std::vector<std::string>& args,
+                                const std::string& cwd);
+
 // Runs the built releasediff with `args` in `cwd`; argv[0] is `argv0`.
 runResult runReleasediff(const std::vector<std::string>& args,
                          const std::string& cwd,

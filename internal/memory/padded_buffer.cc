@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -41,7 +42,7 @@ std::size_t roundToPage(std::size_t bytes) {
 }  // namespace
 
 PaddedBuffer::PaddedBuffer(std::string_view data) {
-  Resize(data.size());
+  if (!Resize(data.size())) throw std::bad_alloc();
   if (!data.empty()) std::memcpy(storage, data.data(), data.size());
 }
 
@@ -81,8 +82,10 @@ char* PaddedBuffer::begin() const {
   return storage != nullptr ? storage : const_cast<char*>(kNoData);
 }
 
-void PaddedBuffer::Reserve(std::size_t count) {
-  if (count <= capacity) return;
+bool PaddedBuffer::Reserve(std::size_t count) {
+  if (count <= capacity) return true;
+  // A count near the top of size_t would wrap once padded.
+  if (count > std::numeric_limits<std::size_t>::max() / 2) return false;
   char* grown = nullptr;
   std::size_t room = count;
 #if defined(__linux__)
@@ -92,7 +95,7 @@ void PaddedBuffer::Reserve(std::size_t count) {
                               MREMAP_MAYMOVE)
                      : mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
+    if (p == MAP_FAILED) return false;  // a failed mremap keeps the old one
     grown = static_cast<char*>(p);
     room = bytes - kPadding;
     if (mapped) {
@@ -105,25 +108,37 @@ void PaddedBuffer::Reserve(std::size_t count) {
     mapped = true;
     capacity = room;
     std::memset(storage + size, 0, kPadding);
-    return;
+    return true;
   }
 #endif
   // Uninitialised on purpose: the file is read over it. Clearing every
   // buffer as it grows is 14% more instructions on M, 1.08 of the time on
   // L and peak RSS 98 -> 140 MB there. Tested by
   // DecodeCacheTest.DataEndsAtTheBufferSizeWhateverLayBeyond.
-  grown = static_cast<char*>(::operator new[](count + kPadding, kAlignment));
+  grown = static_cast<char*>(
+      ::operator new[](count + kPadding, kAlignment, std::nothrow));
+  if (grown == nullptr) return false;
   if (size > 0) std::memcpy(grown, storage, size);
   std::memset(grown + size, 0, kPadding);
   release();
   storage = grown;
   capacity = room;
+  return true;
 }
 
-void PaddedBuffer::Resize(std::size_t count) {
-  if (count > capacity) Reserve(std::max(count, capacity * 2));
+bool PaddedBuffer::Resize(std::size_t count) {
+  if (count > capacity && !Reserve(std::max(count, capacity * 2)) &&
+      !Reserve(count)) {
+    return false;
+  }
   size = count;
   if (storage != nullptr) std::memset(storage + size, 0, kPadding);
+  return true;
+}
+
+void PaddedBuffer::Clear() {
+  size = 0;
+  if (storage != nullptr) std::memset(storage, 0, kPadding);
 }
 
 }  // namespace memory

@@ -30,15 +30,15 @@ TEST(PaddedBufferTest, CopyHoldsTheDataAndZerosAfterIt) {
 
 TEST(PaddedBufferTest, ResizeKeepsTheDataBelowAndZerosAfterTheNewEnd) {
   PaddedBuffer b("abc");
-  b.Resize(200);
+  ASSERT_TRUE(b.Resize(200));
   EXPECT_EQ(b.View().substr(0, 3), "abc");
   EXPECT_EQ(paddingOf(b), kZeros);
   std::memset(b.Data(), 'z', b.Size());
   // Shrinking turns former data into padding, which must read as zero.
-  b.Resize(10);
+  ASSERT_TRUE(b.Resize(10));
   EXPECT_EQ(b.View(), std::string(10, 'z'));
   EXPECT_EQ(paddingOf(b), kZeros);
-  b.Resize(0);
+  ASSERT_TRUE(b.Resize(0));
   EXPECT_EQ(paddingOf(b), kZeros);
 }
 
@@ -46,22 +46,22 @@ TEST(PaddedBufferTest, ResizeKeepsTheDataBelowAndZerosAfterTheNewEnd) {
 // the files fit.
 TEST(PaddedBufferTest, ResizeWithinTheReservedRoomKeepsTheAllocation) {
   PaddedBuffer b;
-  b.Reserve(4096);
+  ASSERT_TRUE(b.Reserve(4096));
   const char* const data = b.Data();
   for (const std::size_t n : {4096, 1, 0, 2000, 4096}) {
-    b.Resize(n);
+    ASSERT_TRUE(b.Resize(n));
     EXPECT_EQ(b.Data(), data) << n;
     EXPECT_EQ(paddingOf(b), kZeros) << n;
   }
-  b.Reserve(10);  // never shrinks
-  b.Resize(4096);
+  ASSERT_TRUE(b.Reserve(10));  // never shrinks
+  ASSERT_TRUE(b.Resize(4096));
   EXPECT_EQ(b.Data(), data);
 }
 
 TEST(PaddedBufferTest, DataStartsOnAPageBoundary) {
   for (const std::size_t n : {1, 4096, 1 << 20}) {
     PaddedBuffer b;
-    b.Resize(n);
+    ASSERT_TRUE(b.Resize(n));
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.Data()) % 4096, 0u) << n;
   }
 }
@@ -73,7 +73,7 @@ TEST(PaddedBufferTest, GrowingKeepsTheData) {
   std::string want = "start";
   for (const std::size_t n : {100, 1 << 17, 1 << 19, 1 << 22, 3 << 22}) {
     const std::size_t old = b.Size();
-    b.Resize(n);
+    ASSERT_TRUE(b.Resize(n));
     want.resize(n);
     for (std::size_t i = old; i < n; ++i) {
       want[i] = b.Data()[i] = static_cast<char>('a' + i % 26);
@@ -87,9 +87,26 @@ TEST(PaddedBufferTest, GrowingKeepsTheData) {
 
 TEST(PaddedBufferTest, ReserveKeepsTheData) {
   PaddedBuffer b("0123456789");
-  b.Reserve(1 << 16);
+  ASSERT_TRUE(b.Reserve(1 << 16));
   EXPECT_EQ(b.View(), "0123456789");
   EXPECT_EQ(paddingOf(b), kZeros);
+}
+
+// Growth the memory cannot be had for is refused as a value, whichever way
+// the buffer is allocated, and leaves data and padding as they were.
+TEST(PaddedBufferTest, GrowthThatCannotBeHadLeavesTheBuffer) {
+  constexpr std::size_t kTooMuch = std::size_t{1} << 60;
+  for (const std::size_t n : {10, 1 << 19}) {
+    PaddedBuffer b(std::string(n, 'd'));
+    const char* const data = b.Data();
+    EXPECT_FALSE(b.Resize(kTooMuch)) << n;
+    EXPECT_FALSE(b.Reserve(kTooMuch)) << n;
+    EXPECT_FALSE(b.Resize(~std::size_t{0})) << n;
+    EXPECT_EQ(b.Data(), data) << n;
+    EXPECT_TRUE(b.View() == std::string(n, 'd')) << n;
+    EXPECT_EQ(paddingOf(b), kZeros) << n;
+    EXPECT_TRUE(b.Resize(n + 1)) << n;  // and it still grows within reach
+  }
 }
 
 TEST(PaddedBufferTest, EmptyAndMovedFromBuffersStillShowPadding) {
