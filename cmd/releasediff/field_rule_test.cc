@@ -17,11 +17,11 @@ struct fieldCase {
 };
 
 const fieldCase kCases[] = {
-    {comparedField::os, "macOS", "darwin", "linux", "freebsd"},
-    {comparedField::arch, "amd64", "x86_64", "arm64", "x86"},
-    {comparedField::libc, "gnu", "gnu", "gnu", "GNU"},
-    {comparedField::ext, ".tgz", "tar.gz", "zip", "ZIP"},
-    {comparedField::channel, "stable", "stable", "stable", "beta"},
+    {comparedField::kOS, "macOS", "darwin", "linux", "freebsd"},
+    {comparedField::kArch, "amd64", "x86_64", "arm64", "x86"},
+    {comparedField::kLibc, "gnu", "gnu", "gnu", "GNU"},
+    {comparedField::kExt, ".tgz", "tar.gz", "zip", "ZIP"},
+    {comparedField::kChannel, "stable", "stable", "stable", "beta"},
 };
 
 cacheRelease withField(comparedField f, std::string_view value) {
@@ -52,7 +52,7 @@ TEST(JudgeFieldsTest, EachFieldByItsOwnRuleOnItsOwnMember) {
 
 TEST(JudgeFieldsTest, UnsetOnOneSideIsADisagreementNotBothSet) {
   fieldDisagreements out;
-  judgeFields(fieldsOf(withField(comparedField::os, "linux")), cacheRelease{},
+  judgeFields(fieldsOf(withField(comparedField::kOS, "linux")), cacheRelease{},
               "a.tgz", out);
   const std::vector<fieldDiff> got = out.takeSorted();
   ASSERT_EQ(got.size(), 1u);
