@@ -80,13 +80,13 @@ void checkErrorStream(std::string_view err, int status,
                       const parseResult& parsed) {
   const std::string help = helpText("releasediff");
   switch (parsed.Outcome) {
-    case parseOutcome::help:
+    case parseOutcome::kHelp:
       FUZZ_CHECK(err == help);
       return;
-    case parseOutcome::error:
+    case parseOutcome::kError:
       FUZZ_CHECK(err == parsed.Error + "\n" + help);
       return;
-    case parseOutcome::ok:
+    case parseOutcome::kOk:
       break;
   }
   if (status != 1) return;
@@ -111,12 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       splitArgs(std::string_view(reinterpret_cast<const char*>(data), size));
   const parseResult parsed = parseArgs(args);
   switch (parsed.Outcome) {
-    case parseOutcome::ok:
+    case parseOutcome::kOk:
       checkPackageNames(args, parsed.Opts.filterPkgs);
       break;
-    case parseOutcome::help:
+    case parseOutcome::kHelp:
       break;
-    case parseOutcome::error:
+    case parseOutcome::kError:
       checkErrorLine(parsed.Error);
       break;
   }
@@ -127,22 +127,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   outputBuffer out, err;
   std::mt19937_64 rng;
   const int status =
-      runCommand(argv, out, err, rng, 0, systemClock(), nameStyle::raw);
+      runCommand(argv, out, err, rng, 0, systemClock(), nameStyle::kRaw);
   FUZZ_CHECK(status == 0 || status == 1 || status == 2);
   switch (parsed.Outcome) {
-    case parseOutcome::ok:
+    case parseOutcome::kOk:
       // Only a -live of the input's own can name a root with a month.
       if (parsed.Opts.liveDir == options().liveDir) FUZZ_CHECK(status == 1);
       FUZZ_CHECK(status != 2);
       break;
-    case parseOutcome::help:
+    case parseOutcome::kHelp:
       FUZZ_CHECK(status == 0);
       break;
-    case parseOutcome::error:
+    case parseOutcome::kError:
       FUZZ_CHECK(status == 2);
       break;
   }
-  if (status != 0 || parsed.Outcome == parseOutcome::help) {
+  if (status != 0 || parsed.Outcome == parseOutcome::kHelp) {
     FUZZ_CHECK(out.Data.empty());
   }
   checkErrorStream(err.Data, status, parsed);

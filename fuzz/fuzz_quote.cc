@@ -137,7 +137,7 @@ bool hasControl(std::string_view s) {
 
 void checkShownName(std::string_view input) {
   std::string shown;
-  appendShownName(shown, input, nameStyle::terminal);
+  appendShownName(shown, input, nameStyle::kTerminal);
   FUZZ_CHECK(!hasControl(shown));
   if (!hasControl(input)) FUZZ_CHECK(shown == input);
 }

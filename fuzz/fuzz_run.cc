@@ -331,15 +331,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   runClock clock = systemClock();
   clock.FileTimeNow = nullptr;
   clock.Pause = nullptr;
-  FUZZ_CHECK(runCommand(argv, out, err, rng, data[0], clock, nameStyle::raw) ==
+  FUZZ_CHECK(runCommand(argv, out, err, rng, data[0], clock, nameStyle::kRaw) ==
              0);
   FUZZ_CHECK(std::count(err.Data.begin(), err.Data.end(), '\n') == 3);
 
   const bool windowed = o.windowed || o.sample > 0;
   const bool diffsOnly = o.diffsOnly || o.sample > 0;
-  const versionScope scope = o.latest   ? versionScope::latest
-                             : windowed ? versionScope::windowed
-                                        : versionScope::all;
+  const versionScope scope = o.latest   ? versionScope::kLatest
+                             : windowed ? versionScope::kWindowed
+                                        : versionScope::kAll;
   std::vector<packageDiff> diffs;
   // Without a Go month the Go side has no files at all.
   const std::string goPath = o.noGoMonth ? std::string() : t.goMonth;

@@ -22,7 +22,7 @@ cacheMonth openMonth(const std::string& path) {
   return month;
 }
 
-cacheMonth openLatestMonth(const std::string& root) {
+cacheMonth findLatestMonth(const std::string& root) {
   cacheMonth month;
   const lookupDirectory rootDir = openLookupDirectory(root);
   const dirListing listing = listDirectory(rootDir);

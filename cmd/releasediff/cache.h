@@ -32,7 +32,7 @@ struct cacheMonth {
 
 // The newest month of `root` (which may be a link to a directory); none
 // when there is none or the root cannot be listed for a reason of its own.
-cacheMonth openLatestMonth(const std::string& root);
+cacheMonth findLatestMonth(const std::string& root);
 
 // The month directory `path` itself, a link to one included, for a
 // comparison of single packages; "" is a side without a cache.

@@ -33,7 +33,7 @@ fileOutcome stream(const std::string& dir, const std::string& pkg,
 
 // The name of the newest month of `root` as a run opens it; "" for none.
 std::string latestMonth(const std::string& root) {
-  const cacheMonth month = openLatestMonth(root);
+  const cacheMonth month = findLatestMonth(root);
   EXPECT_EQ(month.Status.Failure, fileFailure::kNone) << root;
   EXPECT_EQ(month.Dir.Fd >= 0, !month.Path.empty()) << root;
   return month.Path.empty() ? "" : month.Path.substr(root.size() + 1);

@@ -140,10 +140,10 @@ scopedVersions selectScope(versionScope scope, packageState& s,
   const std::size_t ids = s.Versions.Versions.size();
   scopedVersions in{std::vector<bool>(ids, false),
                     std::vector<bool>(ids, false)};
-  if (scope == versionScope::latest) {
+  if (scope == versionScope::kLatest) {
     if (!s.Live.Versions.empty()) in.Live[s.Live.Versions.back()] = true;
     if (!s.Go.Versions.empty()) in.Go[s.Go.Versions.back()] = true;
-  } else if (scope == versionScope::windowed && !liveVersions.empty()) {
+  } else if (scope == versionScope::kWindowed && !liveVersions.empty()) {
     const auto [low, high] = versionWindow(liveVersions);
     const lexver::Version lowV = lexver::Parse(low);
     const lexver::Version highV = lexver::Parse(high);

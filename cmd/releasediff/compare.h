@@ -16,7 +16,7 @@
 
 // Which versions the one-sided asset lists cover: every version, the newest
 // of each side, or the LIVE window (with the Go versions of the same text).
-enum class versionScope { all, latest, windowed };
+enum class versionScope { kAll, kLatest, kWindowed };
 
 // The buffers and tables of one package's comparison (intake.h).
 struct packageState;

@@ -48,7 +48,7 @@ std::optional<cacheEntry> grid(const strings& versions, const strings& names) {
 
 packageDiff run(const std::optional<cacheEntry>& live,
                 const std::optional<cacheEntry>& goCache,
-                versionScope scope = versionScope::all,
+                versionScope scope = versionScope::kAll,
                 const std::string& pkg = "tool") {
   return compareEntries(pkg, live, goCache, scope);
 }
@@ -79,7 +79,8 @@ TEST(CompareEntriesTest, OneSideMissing) {
   EXPECT_TRUE(goMissing.VersionsGo.empty());
   EXPECT_TRUE(goMissing.FieldDiffs.empty());
 
-  const packageDiff liveMissing = run(std::nullopt, live, versionScope::latest);
+  const packageDiff liveMissing =
+      run(std::nullopt, live, versionScope::kLatest);
   EXPECT_TRUE(liveMissing.LiveMissing);
   EXPECT_EQ(liveMissing.OnlyInGo, (strings{"b.tgz"}));  // latest: 2.0 only
   EXPECT_EQ(liveMissing.GoCount, 3);
@@ -100,11 +101,11 @@ TEST(CompareEntriesTest, AllVersionsScopeIgnoresVersionsForLists) {
 TEST(CompareEntriesTest, NormalisedVersionsMatch) {
   const auto live = file({rel("go1.22", "go.tgz", R"("arch":"arm64")")});
   const auto goCache = file({rel("1.22.0", "go.tgz", R"("arch":"ppc64")")});
-  const packageDiff d = run(live, goCache, versionScope::all, "go");
+  const packageDiff d = run(live, goCache, versionScope::kAll, "go");
   EXPECT_EQ(d.VersionsLive, (strings{"1.22.0"}));
   EXPECT_EQ(d.VersionsGo, (strings{"1.22.0"}));
   ASSERT_EQ(d.FieldDiffs.size(), 1u);
-  EXPECT_EQ(d.FieldDiffs[0].Field, comparedField::arch);
+  EXPECT_EQ(d.FieldDiffs[0].Field, comparedField::kArch);
   EXPECT_EQ(d.FieldDiffs[0].Live, "arm64");
   EXPECT_EQ(d.FieldDiffs[0].Go, "ppc64");
 }
@@ -126,14 +127,14 @@ TEST(CompareEntriesTest, NoiseLeftOutOfListsButComparedInFields) {
   EXPECT_TRUE(d.OnlyInGo.empty());  // tool.deb is noise
   ASSERT_EQ(d.FieldDiffs.size(), 1u);
   EXPECT_EQ(d.FieldDiffs[0].Filename, "checksums.txt");
-  EXPECT_EQ(d.FieldDiffs[0].Field, comparedField::os);
+  EXPECT_EQ(d.FieldDiffs[0].Field, comparedField::kOS);
   EXPECT_TRUE(d.FieldDiffs[0].BothSet);
 }
 
 TEST(CompareEntriesTest, LatestComparesNewestOfEachSide) {
   const auto live = grid({"1.9", "2.0"}, {"l"});
   const auto goCache = grid({"1.8", "1.9"}, {"l"});
-  const packageDiff d = run(live, goCache, versionScope::latest);
+  const packageDiff d = run(live, goCache, versionScope::kLatest);
   EXPECT_EQ(d.OnlyInLive, (strings{"l-2.0.tgz"}));
   EXPECT_EQ(d.OnlyInGo, (strings{"l-1.9.tgz"}));
 }
@@ -147,8 +148,8 @@ TEST(CompareEntriesTest, ScopesNarrowOnlyTheOneSidedLists) {
       file({rel("1.0", "a.tgz", R"("os":"freebsd")"), rel("1.1", "b2.tgz"),
             rel("1.2", "c.tgz"), rel("1.3", "d2.tgz")});
   const packageDiff all = run(live, goCache);
-  const packageDiff latest = run(live, goCache, versionScope::latest);
-  const packageDiff windowed = run(live, goCache, versionScope::windowed);
+  const packageDiff latest = run(live, goCache, versionScope::kLatest);
+  const packageDiff windowed = run(live, goCache, versionScope::kWindowed);
   EXPECT_EQ(all.OnlyInLive, (strings{"b.tgz", "d.tgz"}));
   EXPECT_EQ(all.OnlyInGo, (strings{"b2.tgz", "d2.tgz"}));
   EXPECT_EQ(latest.OnlyInLive, (strings{"d.tgz"}));
@@ -195,7 +196,7 @@ TEST(CompareEntriesTest, Window) {
     // one-sided lists show exactly the scoped names.
     const auto live = grid(c.liveVersions, {"live"});
     const auto goCache = grid(c.goVersions, {"go"});
-    const packageDiff d = run(live, goCache, versionScope::windowed);
+    const packageDiff d = run(live, goCache, versionScope::kWindowed);
     strings wantLive, wantGo;
     for (const auto& v : c.wantLive) wantLive.push_back("live-" + v + ".tgz");
     for (const auto& v : c.wantGo) wantGo.push_back("go-" + v + ".tgz");
@@ -209,10 +210,10 @@ TEST(CompareEntriesTest, Window) {
 TEST(CompareEntriesTest, WindowFallsBackToAllVersions) {
   const auto goCache = grid({"1.0", "2.0", "3.0"}, {"g"});
   const strings everyGoName{"g-1.0.tgz", "g-2.0.tgz", "g-3.0.tgz"};
-  EXPECT_EQ(run(std::nullopt, goCache, versionScope::windowed).OnlyInGo,
+  EXPECT_EQ(run(std::nullopt, goCache, versionScope::kWindowed).OnlyInGo,
             everyGoName);
   const auto noiseOnly = file({rel("2.0", "SHA256SUMS")});
-  EXPECT_EQ(run(noiseOnly, goCache, versionScope::windowed).OnlyInGo,
+  EXPECT_EQ(run(noiseOnly, goCache, versionScope::kWindowed).OnlyInGo,
             everyGoName);
 }
 
@@ -228,16 +229,16 @@ TEST(CompareEntriesTest, FieldEquivalence) {
   const packageDiff d = run(live, goCache);
   ASSERT_EQ(d.FieldDiffs.size(), 3u);
   const fieldDiff& arch = d.FieldDiffs[0];
-  EXPECT_EQ(arch.Field, comparedField::arch);
+  EXPECT_EQ(arch.Field, comparedField::kArch);
   EXPECT_EQ(arch.Live, "");
   EXPECT_EQ(arch.Go, "amd64");
   EXPECT_FALSE(arch.BothSet);
   const fieldDiff& channel = d.FieldDiffs[1];
-  EXPECT_EQ(channel.Field, comparedField::channel);
+  EXPECT_EQ(channel.Field, comparedField::kChannel);
   EXPECT_EQ(channel.Filename, "b.tgz");
   EXPECT_FALSE(channel.BothSet);
   const fieldDiff& libc = d.FieldDiffs[2];
-  EXPECT_EQ(libc.Field, comparedField::libc);
+  EXPECT_EQ(libc.Field, comparedField::kLibc);
   EXPECT_EQ(libc.Live, "gnu");
   EXPECT_EQ(libc.Go, "GNU");
   EXPECT_TRUE(libc.BothSet);
@@ -421,7 +422,7 @@ TEST(CompareEntriesTest, ReadingFilesAgreesWithDecodedEntries) {
     return e;
   };
   for (const versionScope scope :
-       {versionScope::all, versionScope::latest, versionScope::windowed}) {
+       {versionScope::kAll, versionScope::kLatest, versionScope::kWindowed}) {
     cacheMonth live = openMonth(dir.sub("live"));
     cacheMonth go = openMonth(dir.sub("go"));
     compareWorkspace ws =
@@ -443,7 +444,7 @@ TEST(CompareEntriesTest, CompareLoadsBothSidesFromDisk) {
   testutil::writeFile(dir.sub("live/tool.json"),
                       R"({"releases":[{"version":"1","name":"a.tgz"}]})");
   const packageComparison c =
-      compare(dir.sub("live"), "", "tool", versionScope::all);
+      compare(dir.sub("live"), "", "tool", versionScope::kAll);
   EXPECT_FALSE(c.Diff.LiveMissing);
   EXPECT_TRUE(c.Diff.GoMissing);
   EXPECT_EQ(c.Diff.OnlyInLive, (strings{"a.tgz"}));
@@ -465,19 +466,19 @@ TEST(CompareEntriesTest, CompareSaysWhyEachSideIsMissing) {
   compareWorkspace ws =
       makeWorkspace(live, go, readOptions{}, hash::SeedFrom(1));
 
-  const packageComparison bad = compare(ws, "bad", versionScope::all);
+  const packageComparison bad = compare(ws, "bad", versionScope::kAll);
   EXPECT_TRUE(bad.Diff.LiveMissing);
   EXPECT_EQ(bad.Live.Read, fileFailure::kNone);
   EXPECT_EQ(bad.Live.Decode, decodeFailure::kTrailingText);
   EXPECT_EQ(bad.Live.Offset, 16u);
   EXPECT_TRUE(bad.Go.present());
 
-  const packageComparison notFile = compare(ws, "dir", versionScope::all);
+  const packageComparison notFile = compare(ws, "dir", versionScope::kAll);
   EXPECT_EQ(notFile.Live.Read, fileFailure::kNotRegularFile);
   EXPECT_EQ(notFile.Go.Read, fileFailure::kNotFound);
   EXPECT_TRUE(notFile.Diff.LiveMissing && notFile.Diff.GoMissing);
 
-  const packageComparison gone = compare(ws, "gone", versionScope::all);
+  const packageComparison gone = compare(ws, "gone", versionScope::kAll);
   EXPECT_TRUE(gone.Live.present());
   EXPECT_EQ(gone.Go.Read, fileFailure::kNotFound);
   EXPECT_EQ(gone.Go.Decode, decodeFailure::kNone);
@@ -503,7 +504,7 @@ TEST(CompareEntriesTest, ReleasesBeyondTheCountableAreRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bound);
     ws.State->MaxReleases = c.bound;
-    const packageComparison got = compare(ws, "p", versionScope::all);
+    const packageComparison got = compare(ws, "p", versionScope::kAll);
     EXPECT_EQ(got.Live.TooManyReleases, c.liveRefused);
     EXPECT_EQ(got.Go.TooManyReleases, c.goRefused);
     EXPECT_EQ(got.Live.present(), !c.liveRefused);

@@ -17,11 +17,11 @@ struct fieldCase {
 };
 
 const fieldCase kCases[] = {
-    {comparedField::os, "macOS", "darwin", "linux", "freebsd"},
-    {comparedField::arch, "amd64", "x86_64", "arm64", "x86"},
-    {comparedField::libc, "gnu", "gnu", "gnu", "GNU"},
-    {comparedField::ext, ".tgz", "tar.gz", "zip", "ZIP"},
-    {comparedField::channel, "stable", "stable", "stable", "beta"},
+    {comparedField::kOS, "macOS", "darwin", "linux", "freebsd"},
+    {comparedField::kArch, "amd64", "x86_64", "arm64", "x86"},
+    {comparedField::kLibc, "gnu", "gnu", "gnu", "GNU"},
+    {comparedField::kExt, ".tgz", "tar.gz", "zip", "ZIP"},
+    {comparedField::kChannel, "stable", "stable", "stable", "beta"},
 };
 
 cacheRelease withField(comparedField f, std::string_view value) {
@@ -52,7 +52,7 @@ TEST(JudgeFieldsTest, EachFieldByItsOwnRuleOnItsOwnMember) {
 
 TEST(JudgeFieldsTest, UnsetOnOneSideIsADisagreementNotBothSet) {
   fieldDisagreements out;
-  judgeFields(fieldsOf(withField(comparedField::os, "linux")), cacheRelease{},
+  judgeFields(fieldsOf(withField(comparedField::kOS, "linux")), cacheRelease{},
               0, "a.tgz", out);
   const std::vector<fieldDiff> got = out.takeSorted();
   ASSERT_EQ(got.size(), 1u);
@@ -90,12 +90,12 @@ TEST(FieldDisagreementsTest, OneNamesDisagreementsInTheOrderStdSortLeaves) {
   fieldDisagreements out;
   std::vector<fieldDiff> expected;
   expected.reserve(values.size());
-  const fieldInfo& libc = infoOf(comparedField::libc);
+  const fieldInfo& libc = infoOf(comparedField::kLibc);
   for (std::uint32_t i = 0; i < values.size(); ++i) {
     const std::uint32_t id = (i * 7 + i / 13) % std::size(names);
     out.add(libc, id, names[id], values[i], "x");
     expected.push_back(
-        fieldDiff{names[id], comparedField::libc, values[i], "x", true});
+        fieldDiff{names[id], comparedField::kLibc, values[i], "x", true});
   }
   std::sort(expected.begin(), expected.end(),
             [](const fieldDiff& a, const fieldDiff& b) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-enum class optionKind { text, boolean, integer };
+enum class optionKind { kText, kBoolean, kInteger };
 
 // One option. Exactly one of the member pointers is set, the one that
 // matches `kind`. Defaults are those of `options`; the help text shows the
@@ -25,21 +25,21 @@ struct optionSpec {
 
 // In ascending name order, the order of the help text.
 const optionSpec kOptions[] = {
-    {"diffs", optionKind::boolean,
+    {"diffs", optionKind::kBoolean,
      "only show packages with asset differences (skip matches)", nullptr,
      &options::diffsOnly},
-    {"go", optionKind::text, "path to Go cache directory", &options::goDir},
-    {"latest", optionKind::boolean, "only compare latest version in each cache",
-     nullptr, &options::latest},
-    {"live", optionKind::text, "path to Node.js LIVE_cache directory",
+    {"go", optionKind::kText, "path to Go cache directory", &options::goDir},
+    {"latest", optionKind::kBoolean,
+     "only compare latest version in each cache", nullptr, &options::latest},
+    {"live", optionKind::kText, "path to Node.js LIVE_cache directory",
      &options::liveDir},
-    {"sample", optionKind::integer,
+    {"sample", optionKind::kInteger,
      "for each package diff, show N randomly sampled assets (implies "
      "-windowed -diffs)",
      nullptr, nullptr, &options::sample},
-    {"summary", optionKind::boolean,
+    {"summary", optionKind::kBoolean,
      "only print summary, not per-package details", nullptr, &options::summary},
-    {"windowed", optionKind::boolean,
+    {"windowed", optionKind::kBoolean,
      "limit Go versions to the Node.js version range (2nd to 2nd-to-last)",
      nullptr, &options::windowed},
 };
@@ -145,7 +145,7 @@ intResult parseInteger(std::string_view text) {
 
 parseResult failure(std::string message) {
   parseResult r;
-  r.Outcome = parseOutcome::error;
+  r.Outcome = parseOutcome::kError;
   r.Error = std::move(message);
   return r;
 }
@@ -183,13 +183,13 @@ parseResult parseArgs(const std::vector<std::string>& args) {
     const optionSpec* spec = findOption(name);
     if (spec == nullptr) {
       if (name == "h" || name == "help") {
-        r.Outcome = parseOutcome::help;
+        r.Outcome = parseOutcome::kHelp;
         return r;
       }
       return failure("flag provided but not defined: -" + std::string(name));
     }
 
-    if (spec->kind == optionKind::boolean) {
+    if (spec->kind == optionKind::kBoolean) {
       if (!hasValue) {
         r.Opts.*spec->flag = true;
         continue;
@@ -209,7 +209,7 @@ parseResult parseArgs(const std::vector<std::string>& args) {
       }
       value = args[next++];
     }
-    if (spec->kind == optionKind::text) {
+    if (spec->kind == optionKind::kText) {
       r.Opts.*spec->text = std::string(value);
       continue;
     }
@@ -233,11 +233,11 @@ std::string helpText(std::string_view programName) {
   for (const optionSpec& spec : kOptions) {
     out.append("  -");
     out.append(spec.name);
-    if (spec.kind == optionKind::text) out.append(" string");
-    if (spec.kind == optionKind::integer) out.append(" int");
+    if (spec.kind == optionKind::kText) out.append(" string");
+    if (spec.kind == optionKind::kInteger) out.append(" int");
     out.append("\n    \t");
     out.append(spec.help);
-    if (spec.kind == optionKind::text) {
+    if (spec.kind == optionKind::kText) {
       out.append(" (default ");
       text::AppendQuoted(out, defaults.*spec.text);
       out.push_back(')');

@@ -19,10 +19,10 @@ struct options {
   std::vector<std::string> filterPkgs;
 };
 
-enum class parseOutcome { ok, help, error };
+enum class parseOutcome { kOk, kHelp, kError };
 
 struct parseResult {
-  parseOutcome Outcome = parseOutcome::ok;
+  parseOutcome Outcome = parseOutcome::kOk;
   options Opts;       // meaningful when Outcome is ok
   std::string Error;  // the error line without its line feed, when error
 };

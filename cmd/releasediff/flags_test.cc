@@ -102,7 +102,7 @@ TEST(ParseArgsTest, AcceptedCommandLines) {
   };
   for (const okCase& c : cases) {
     const parseResult r = parseArgs(c.input);
-    ASSERT_EQ(r.Outcome, parseOutcome::ok) << describe(c.input) << r.Error;
+    ASSERT_EQ(r.Outcome, parseOutcome::kOk) << describe(c.input) << r.Error;
     options want;
     c.want(want);
     EXPECT_EQ(fields(r.Opts), fields(want)) << describe(c.input);
@@ -113,13 +113,13 @@ TEST(ParseArgsTest, BooleanWords) {
   for (const char* word : {"1", "t", "T", "TRUE", "true", "True"}) {
     const parseResult r =
         parseArgs({"-latest=false", "-latest=" + std::string(word)});
-    ASSERT_EQ(r.Outcome, parseOutcome::ok) << word;
+    ASSERT_EQ(r.Outcome, parseOutcome::kOk) << word;
     EXPECT_TRUE(r.Opts.latest) << word;
   }
   for (const char* word : {"0", "f", "F", "FALSE", "false", "False"}) {
     const parseResult r =
         parseArgs({"-latest", "--latest=" + std::string(word)});
-    ASSERT_EQ(r.Outcome, parseOutcome::ok) << word;
+    ASSERT_EQ(r.Outcome, parseOutcome::kOk) << word;
     EXPECT_FALSE(r.Opts.latest) << word;
   }
 }
@@ -138,7 +138,7 @@ TEST(ParseArgsTest, HelpRequests) {
       {"-live=a", "--help", "go"},
   };
   for (const args& c : cases) {
-    EXPECT_EQ(parseArgs(c).Outcome, parseOutcome::help) << describe(c);
+    EXPECT_EQ(parseArgs(c).Outcome, parseOutcome::kHelp) << describe(c);
   }
 }
 
@@ -194,7 +194,7 @@ TEST(ParseArgsTest, Errors) {
   };
   for (const errorCase& c : cases) {
     const parseResult r = parseArgs(c.input);
-    ASSERT_EQ(r.Outcome, parseOutcome::error) << describe(c.input);
+    ASSERT_EQ(r.Outcome, parseOutcome::kError) << describe(c.input);
     EXPECT_EQ(r.Error, c.want) << describe(c.input);
   }
 }
@@ -240,7 +240,7 @@ TEST(ParseArgsTest, SampleValues) {
   };
   for (const auto& c : cases) {
     const parseResult r = parseArgs({"-sample=" + c.text});
-    ASSERT_EQ(r.Outcome, parseOutcome::ok) << c.text << ": " << r.Error;
+    ASSERT_EQ(r.Outcome, parseOutcome::kOk) << c.text << ": " << r.Error;
     EXPECT_EQ(r.Opts.sample, c.want) << c.text;
   }
 }
@@ -297,7 +297,7 @@ TEST(ParseArgsTest, SampleRejects) {
   };
   for (const auto& c : cases) {
     const parseResult r = parseArgs({"-sample", c.text});
-    ASSERT_EQ(r.Outcome, parseOutcome::error) << c.text;
+    ASSERT_EQ(r.Outcome, parseOutcome::kError) << c.text;
     EXPECT_EQ(r.Error,
               "invalid value \"" + c.text + "\" for flag -sample: " + c.reason)
         << c.text;

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   // never move the sample's draws.
   const std::uint64_t hashSeed = unpredictableGenerator()();
   const nameStyle names =
-      isatty(STDOUT_FILENO) == 1 ? nameStyle::terminal : nameStyle::raw;
+      isatty(STDOUT_FILENO) == 1 ? nameStyle::kTerminal : nameStyle::kRaw;
   return runCommand(std::vector<std::string>(argv, argv + argc), out, err, rng,
                     hashSeed, systemClock(), names);
 }

@@ -48,7 +48,7 @@ struct cacheEntry {
 };
 
 // The compared fields, in their fixed order.
-enum class comparedField : std::uint8_t { os, arch, libc, ext, channel };
+enum class comparedField : std::uint8_t { kOS, kArch, kLibc, kExt, kChannel };
 
 // What a compared field is called, its place in the byte-wise order of the
 // names, which FieldDiffs is sorted by, where an asset holds it, and when
@@ -64,16 +64,16 @@ struct fieldInfo {
 // Every compared field in the fixed order: the one table both orders, every
 // printed field name and the judgement of a matched pair come from.
 inline constexpr fieldInfo kComparedFields[] = {
-    {comparedField::os, "os", 4, &cacheRelease::OS, equivOS},
-    {comparedField::arch, "arch", 0, &cacheRelease::Arch, equivArch},
-    {comparedField::libc, "libc", 3, &cacheRelease::Libc, text::SameBytes},
-    {comparedField::ext, "ext", 2, &cacheRelease::Ext, equivExt},
-    {comparedField::channel, "channel", 1, &cacheRelease::Channel,
+    {comparedField::kOS, "os", 4, &cacheRelease::OS, equivOS},
+    {comparedField::kArch, "arch", 0, &cacheRelease::Arch, equivArch},
+    {comparedField::kLibc, "libc", 3, &cacheRelease::Libc, text::SameBytes},
+    {comparedField::kExt, "ext", 2, &cacheRelease::Ext, equivExt},
+    {comparedField::kChannel, "channel", 1, &cacheRelease::Channel,
      text::SameBytes},
 };
 inline constexpr std::size_t kFieldCount = std::size(kComparedFields);
 static_assert(kFieldCount ==
-              static_cast<std::size_t>(comparedField::channel) + 1);
+              static_cast<std::size_t>(comparedField::kChannel) + 1);
 
 // The place of a field in the fixed order.
 constexpr std::size_t fieldIndex(comparedField f) {
@@ -105,7 +105,7 @@ constexpr const fieldInfo& infoOf(comparedField f) {
 // One disagreement in one field of an asset that both caches list.
 struct fieldDiff {
   std::string Filename;
-  comparedField Field = comparedField::os;
+  comparedField Field = comparedField::kOS;
   std::string Live;  // as stored in the LIVE file
   std::string Go;    // as stored in the Go file
   bool BothSet = false;

@@ -23,7 +23,7 @@ void writePadded(outputBuffer& out, std::string_view s, std::size_t width) {
 void writeName(outputBuffer& out, std::string_view name, nameStyle style,
                std::size_t width = 0) {
   std::string shown;
-  if (style != nameStyle::raw) {
+  if (style != nameStyle::kRaw) {
     appendShownName(shown, name, style);
     name = shown;
   }

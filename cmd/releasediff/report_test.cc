@@ -22,14 +22,14 @@ packageDiff labelled(const std::string& name, strings categories) {
 
 std::string summary(const std::vector<packageDiff>& diffs) {
   outputBuffer out;
-  printSummary(diffs, nameStyle::raw, out);
+  printSummary(diffs, nameStyle::kRaw, out);
   return out.Data;
 }
 
 std::string details(const std::vector<packageDiff>& diffs, bool diffsOnly,
                     std::int64_t sampleN, std::mt19937_64& rng) {
   outputBuffer out;
-  printDetails(diffs, diffsOnly, sampleN, nameStyle::raw, rng, out);
+  printDetails(diffs, diffsOnly, sampleN, nameStyle::kRaw, rng, out);
   return out.Data;
 }
 
@@ -125,7 +125,7 @@ TEST(DetailsTest, MatchBlockAndDiffsOnly) {
 std::string assetList(const strings& items, std::int64_t sampleN,
                       std::mt19937_64& rng) {
   outputBuffer out;
-  printAssetList("Only in Go", items, sampleN, nameStyle::raw, rng, out);
+  printAssetList("Only in Go", items, sampleN, nameStyle::kRaw, rng, out);
   return out.Data;
 }
 
@@ -180,13 +180,13 @@ std::vector<fieldDiff> group(comparedField field, int n, bool bothSet) {
 std::string fieldReport(const std::vector<fieldDiff>& diffs,
                         std::int64_t sampleN, std::mt19937_64& rng) {
   outputBuffer out;
-  printFieldDiffs(diffs, sampleN, nameStyle::raw, rng, out);
+  printFieldDiffs(diffs, sampleN, nameStyle::kRaw, rng, out);
   return out.Data;
 }
 
 TEST(DetailsTest, DisagreementGroupsCutOnlyWhenSampleIsZero) {
   std::mt19937_64 rng;
-  const auto diffs = group(comparedField::arch, 25, true);
+  const auto diffs = group(comparedField::kArch, 25, true);
   const strings cut = lines(fieldReport(diffs, 0, rng));
   ASSERT_EQ(cut.size(), 22u);
   EXPECT_EQ(cut[0], "  DISAGREE arch (25):");
@@ -198,14 +198,14 @@ TEST(DetailsTest, DisagreementGroupsCutOnlyWhenSampleIsZero) {
     EXPECT_EQ(whole[25], "    - f24: live=\"l\" go=\"g\"");
   }
   const strings twenty =
-      lines(fieldReport(group(comparedField::os, 20, true), 0, rng));
+      lines(fieldReport(group(comparedField::kOS, 20, true), 0, rng));
   EXPECT_EQ(twenty.size(), 21u);
 }
 
 TEST(DetailsTest, DisagreementGroupSampled) {
   std::mt19937_64 rng;
   const strings got =
-      lines(fieldReport(group(comparedField::libc, 3, true), 2, rng));
+      lines(fieldReport(group(comparedField::kLibc, 3, true), 2, rng));
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[0], "  DISAGREE libc (3):");
   EXPECT_LT(got[1], got[2]);
@@ -217,12 +217,12 @@ TEST(DetailsTest, GroupsInFieldOrderThenFills) {
   std::vector<fieldDiff> diffs;
   // Entries in byte-wise order of the field names, as FieldDiffs holds them.
   for (comparedField f :
-       {comparedField::arch, comparedField::channel, comparedField::ext,
-        comparedField::libc, comparedField::os}) {
+       {comparedField::kArch, comparedField::kChannel, comparedField::kExt,
+        comparedField::kLibc, comparedField::kOS}) {
     auto real = group(f, 1, true);
     auto fill = group(f, 2, false);
     diffs.insert(diffs.end(), real.begin(), real.end());
-    if (f != comparedField::libc)
+    if (f != comparedField::kLibc)
       diffs.insert(diffs.end(), fill.begin(), fill.end());
   }
   EXPECT_EQ(fieldReport(diffs, 0, rng),
@@ -232,8 +232,8 @@ TEST(DetailsTest, GroupsInFieldOrderThenFills) {
             "  DISAGREE ext (1):\n    - f00: live=\"l\" go=\"g\"\n"
             "  DISAGREE channel (1):\n    - f00: live=\"l\" go=\"g\"\n"
             "  Go fills empty: os(2), arch(2), ext(2), channel(2)\n");
-  std::vector<fieldDiff> fillsOnly = group(comparedField::channel, 1, false);
-  auto os = group(comparedField::os, 2, false);
+  std::vector<fieldDiff> fillsOnly = group(comparedField::kChannel, 1, false);
+  auto os = group(comparedField::kOS, 2, false);
   fillsOnly.insert(fillsOnly.end(), os.begin(), os.end());
   EXPECT_EQ(fieldReport(fillsOnly, 0, rng),
             "  Go fills empty: os(2), channel(1)\n");
@@ -243,7 +243,7 @@ TEST(DetailsTest, GroupsInFieldOrderThenFills) {
 TEST(DetailsTest, ValuesAreQuoted) {
   std::mt19937_64 rng;
   const std::vector<fieldDiff> diffs = {
-      {"a.tgz", comparedField::os, "li\"nux\n", "win\\dows", true}};
+      {"a.tgz", comparedField::kOS, "li\"nux\n", "win\\dows", true}};
   EXPECT_EQ(fieldReport(diffs, 0, rng),
             "  DISAGREE os (1):\n"
             "    - a.tgz: live=\"li\\\"nux\\n\" go=\"win\\\\dows\"\n");
@@ -256,7 +256,7 @@ TEST(DetailsTest, WholeBlock) {
   d.GoCount = 2;
   d.VersionsLive = {"1.22.0"};
   d.VersionsGo = {"1.22.0"};
-  d.FieldDiffs = {{"go1.22.linux-arm64.tar.gz", comparedField::arch, "arm64",
+  d.FieldDiffs = {{"go1.22.linux-arm64.tar.gz", comparedField::kArch, "arm64",
                    "armv8", true}};
   EXPECT_EQ(details({d}, false, 0, rng),
             "=== go ===\n"

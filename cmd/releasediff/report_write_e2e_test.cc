@@ -22,8 +22,8 @@ TEST(ReportWriteE2eTest, FailedWriteEndsTheRunWithOneLogLine) {
     stdoutTarget target;
     std::string reason;
   } targets[] = {
-      {stdoutTarget::devFull, "No space left on device"},
-      {stdoutTarget::closed, "Bad file descriptor"},
+      {stdoutTarget::kDevFull, "No space left on device"},
+      {stdoutTarget::kClosed, "Bad file descriptor"},
   };
   const std::vector<std::string> reports[] = {{"-summary"}, {}, {"-diffs"}};
   for (const auto& t : targets) {
@@ -45,7 +45,7 @@ TEST(ReportWriteE2eTest, FailedWriteEndsTheRunWithOneLogLine) {
 // SIGPIPE, as a pipeline into head expects.
 TEST(ReportWriteE2eTest, BrokenPipeRaisesSigpipe) {
   const auto r =
-      runReleasediffTo(stdoutTarget::brokenPipe, {"-summary"}, kExamplesDir);
+      runReleasediffTo(stdoutTarget::kBrokenPipe, {"-summary"}, kExamplesDir);
   EXPECT_EQ(r.Signal, SIGPIPE);
   EXPECT_EQ(r.Err.find("error writing report"), std::string::npos) << r.Err;
   EXPECT_EQ(r.Err.find("total: "), std::string::npos) << r.Err;

@@ -79,11 +79,11 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
   const std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1),
                                       argv.end());
   parseResult parsed = parseArgs(args);
-  if (parsed.Outcome == parseOutcome::help) {
+  if (parsed.Outcome == parseOutcome::kHelp) {
     writeNow(err, helpText(programName));
     return 0;
   }
-  if (parsed.Outcome == parseOutcome::error) {
+  if (parsed.Outcome == parseOutcome::kError) {
     writeNow(err, concat({parsed.Error, "\n", helpText(programName)}));
     return 2;
   }
@@ -96,7 +96,7 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
   using timePoint = std::chrono::steady_clock::time_point;
   const timePoint runStart = clock.SteadyNow();
 
-  cacheMonth live = openLatestMonth(opts.liveDir);
+  cacheMonth live = findLatestMonth(opts.liveDir);
   if (live.Status.Failure != fileFailure::kNone) {
     return fail(err, clock, directoryRunFailure(live.Status, live.FailedPath));
   }
@@ -105,7 +105,7 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
             concat({"no month directories found in ", opts.liveDir}));
     return 1;
   }
-  cacheMonth go = openLatestMonth(opts.goDir);
+  cacheMonth go = findLatestMonth(opts.goDir);
   if (go.Status.Failure != fileFailure::kNone) {
     return fail(err, clock, directoryRunFailure(go.Status, go.FailedPath));
   }
@@ -124,9 +124,9 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
               formatElapsed(since(clock, discoveryStart))}));
 
   // -latest wins over -windowed.
-  const versionScope scope = opts.latest     ? versionScope::latest
-                             : opts.windowed ? versionScope::windowed
-                                             : versionScope::all;
+  const versionScope scope = opts.latest     ? versionScope::kLatest
+                             : opts.windowed ? versionScope::kWindowed
+                                             : versionScope::kAll;
   const timePoint compareStart = clock.SteadyNow();
   std::vector<packageDiff> diffs;
   diffs.reserve(allPkgs.size());

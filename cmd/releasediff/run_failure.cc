@@ -52,7 +52,7 @@ std::string runFailureMessage(const runFailure& f) {
   std::string line;
   const auto withPath = [&](std::string_view before) {
     line.append(before);
-    appendShownName(line, f.Path, nameStyle::terminal);
+    appendShownName(line, f.Path, nameStyle::kTerminal);
   };
   const auto withError = [&](std::string_view before) {
     withPath(before);

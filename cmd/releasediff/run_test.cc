@@ -90,7 +90,7 @@ TEST(RunCommandTest, SampledReportOfAFixedSeed) {
     outputBuffer out, err;
     std::mt19937_64 rng(7);
     EXPECT_EQ(runCommand(examplesArgs({"-sample", "3"}), out, err, rng,
-                         hashSeed, runReadings(), nameStyle::raw),
+                         hashSeed, runReadings(), nameStyle::kRaw),
               0);
     EXPECT_EQ(out.Data, readGolden("sample3_seed7.txt")) << hashSeed;
   }
@@ -102,7 +102,7 @@ TEST(RunCommandTest, ProgressLinesCarryTheClockReadings) {
   outputBuffer out, err;
   std::mt19937_64 rng(7);
   ASSERT_EQ(runCommand(examplesArgs({"-summary"}), out, err, rng, 1,
-                       runReadings(), nameStyle::raw),
+                       runReadings(), nameStyle::kRaw),
             0);
   EXPECT_EQ(out.Data, readGolden("summary.txt"));
   EXPECT_EQ(err.Data,
@@ -119,7 +119,7 @@ TEST(RunCommandTest, MissingLiveRootLogsOneLine) {
   std::mt19937_64 rng(7);
   const runClock clock = scriptedClock({nanoseconds(0)}, {1'709'595'605});
   EXPECT_EQ(runCommand({"releasediff", "-live", dir.sub("none")}, out, err, rng,
-                       1, clock, nameStyle::raw),
+                       1, clock, nameStyle::kRaw),
             1);
   EXPECT_EQ(out.Data, "");
   EXPECT_EQ(err.Data, logPrefix(1'709'595'605) +

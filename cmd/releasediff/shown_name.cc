@@ -47,7 +47,7 @@ controlAt findControl(std::string_view s, std::size_t i) {
 }  // namespace
 
 void appendShownName(std::string& out, std::string_view name, nameStyle style) {
-  if (style == nameStyle::raw) {
+  if (style == nameStyle::kRaw) {
     out.append(name);
     return;
   }

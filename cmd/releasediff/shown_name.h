@@ -8,7 +8,7 @@
 
 // raw keeps every byte, so files and pipes get the names exactly; terminal
 // is chosen when standard output is a terminal.
-enum class nameStyle { raw, terminal };
+enum class nameStyle { kRaw, kTerminal };
 
 // Appends `name` in `style`. For a terminal each C0 control (U+0000 to
 // U+001F), DEL, C1 control (U+0080 to U+009F) and bidirectional control

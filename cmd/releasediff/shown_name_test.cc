@@ -58,8 +58,8 @@ TEST(ShownNameTest, TerminalEscapesControlsOnly) {
       {"\xc2\xc2\x9b", "\xc2\\u009b"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(shown(c.name, nameStyle::terminal), "<" + c.want) << c.want;
-    EXPECT_EQ(shown(c.name, nameStyle::raw), "<" + c.name) << c.want;
+    EXPECT_EQ(shown(c.name, nameStyle::kTerminal), "<" + c.want) << c.want;
+    EXPECT_EQ(shown(c.name, nameStyle::kRaw), "<" + c.name) << c.want;
   }
 }
 

@@ -100,11 +100,11 @@ std::string summary(const std::string& shownName, std::size_t padding) {
 TEST(TerminalE2eTest, NamesAreEscapedOnATerminal) {
   tree t;
   const auto d =
-      runReleasediffTo(stdoutTarget::terminal, t.args({}), t.dir.path());
+      runReleasediffTo(stdoutTarget::kTerminal, t.args({}), t.dir.path());
   EXPECT_EQ(d.Status, 0);
   EXPECT_EQ(d.Out, details(escaped));
   // The name column is padded by the escaped text: 22 characters.
-  const auto s = runReleasediffTo(stdoutTarget::terminal, t.args({"-summary"}),
+  const auto s = runReleasediffTo(stdoutTarget::kTerminal, t.args({"-summary"}),
                                   t.dir.path());
   EXPECT_EQ(s.Status, 0);
   EXPECT_EQ(s.Out, summary(kShownPackage, 3));
@@ -112,12 +112,13 @@ TEST(TerminalE2eTest, NamesAreEscapedOnATerminal) {
 
 TEST(TerminalE2eTest, NamesStayRawIntoAPipe) {
   tree t;
-  const auto d = runReleasediffTo(stdoutTarget::pipe, t.args({}), t.dir.path());
+  const auto d =
+      runReleasediffTo(stdoutTarget::kPipe, t.args({}), t.dir.path());
   EXPECT_EQ(d.Status, 0);
   EXPECT_EQ(d.Out, details(raw));
   // 11 code points: padded by 14.
   const auto s =
-      runReleasediffTo(stdoutTarget::pipe, t.args({"-summary"}), t.dir.path());
+      runReleasediffTo(stdoutTarget::kPipe, t.args({"-summary"}), t.dir.path());
   EXPECT_EQ(s.Status, 0);
   EXPECT_EQ(s.Out, summary(kPackage, 14));
 }
@@ -147,9 +148,9 @@ TEST(TerminalE2eTest, DirectionControlsAreEscapedOnATerminal) {
     std::string package, liveName, goName;
     std::size_t padding;
   } cases[] = {
-      {stdoutTarget::terminal, "ab\\u202edc",
+      {stdoutTarget::kTerminal, "ab\\u202edc",
        "x\\u2067\\u202egz.exe\\u2069.tgz", "\\u061cy\\u200e\\u200f.tgz", 15},
-      {stdoutTarget::pipe, package, liveName, goName, 20},
+      {stdoutTarget::kPipe, package, liveName, goName, 20},
   };
   for (const auto& c : cases) {
     const auto d = runReleasediffTo(c.target, args, dir.path());

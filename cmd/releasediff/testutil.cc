@@ -90,11 +90,11 @@ runResult run(const std::string& program, const std::vector<std::string>& argv,
     throw std::runtime_error("pipe");
   }
   // With no reader left, the first write to the pipe raises SIGPIPE.
-  if (target == stdoutTarget::brokenPipe) {
+  if (target == stdoutTarget::kBrokenPipe) {
     close(outPipe[0]);
     outPipe[0] = -1;
   }
-  if (target == stdoutTarget::terminal) {
+  if (target == stdoutTarget::kTerminal) {
     // The terminal's two ends take the place of the pipe's.
     close(outPipe[0]);
     close(outPipe[1]);
@@ -103,15 +103,15 @@ runResult run(const std::string& program, const std::vector<std::string>& argv,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   switch (target) {
-    case stdoutTarget::pipe:
-    case stdoutTarget::brokenPipe:
-    case stdoutTarget::terminal:
+    case stdoutTarget::kPipe:
+    case stdoutTarget::kBrokenPipe:
+    case stdoutTarget::kTerminal:
       posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
       break;
-    case stdoutTarget::devFull:
+    case stdoutTarget::kDevFull:
       posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
       break;
-    case stdoutTarget::closed:
+    case stdoutTarget::kClosed:
       posix_spawn_file_actions_addclose(&actions, 1);
       break;
   }
@@ -136,7 +136,7 @@ runResult run(const std::string& program, const std::vector<std::string>& argv,
   posix_spawnattr_destroy(&attr);
   close(outPipe[1]);
   close(errPipe[1]);
-  if (target == stdoutTarget::devFull || target == stdoutTarget::closed) {
+  if (target == stdoutTarget::kDevFull || target == stdoutTarget::kClosed) {
     close(outPipe[0]);  // the child never had the write end
     outPipe[0] = -1;
   }

@@ -41,14 +41,14 @@ struct runResult {
 // /dev/full, nowhere (closed), a pipe whose read end is already closed, or
 // a pseudo-terminal read into runResult.Out (with "\n" left as it is, not
 // turned into "\r\n").
-enum class stdoutTarget { pipe, devFull, closed, brokenPipe, terminal };
+enum class stdoutTarget { kPipe, kDevFull, kClosed, kBrokenPipe, kTerminal };
 
 // Runs `program` with the argument vector `argv` (argv[0] included) in
 // directory `cwd`, with /dev/null as input and SIGPIPE at its default;
 // kills it after `timeoutSeconds`.
 runResult run(const std::string& program, const std::vector<std::string>& argv,
               const std::string& cwd, int timeoutSeconds = 30,
-              stdoutTarget target = stdoutTarget::pipe);
+              stdoutTarget target = stdoutTarget::kPipe);
 
 // How to start the built releasediff: the program to spawn and its whole
 // argument vector. In a cross build that is the emulator the build runs its
