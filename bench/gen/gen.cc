@@ -1,8 +1,12 @@
 // Writes a deterministic pair of release caches, LIVE and Go, of a chosen
 // size, with the spellings and disagreements that real caches show.
 //
-// Usage: gen SIZE OUTDIR, where SIZE is S, M, L, tiny, huge or skewed. The
-// same arguments give byte-identical output on every run.
+// Usage: gen SIZE OUTDIR [seed=N], where SIZE is S, M, L, tiny, huge or
+// skewed, or denseP or denseskewP: the layouts of M and of a smaller
+// skewed in which a share of P percent (0 to 100) of the Go side differs
+// from LIVE in every way at once. seed=1 is the default; another N draws
+// another sample of the same shape. The same arguments give byte-identical
+// output on every run.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -52,6 +56,7 @@ struct Sizes {
   int big;
   int medium;
   Spread spread;
+  double density = -1;  // Package::density of every package
 };
 
 // A size's seed comes from its place here: new sizes go at the end.
@@ -62,7 +67,10 @@ constexpr Sizes kSizes[] = {
     {"tiny", 100000, 0, 0, 0, Spread::kTiny},
     {"huge", 1, 1000000, 1, 0, Spread::kMixed},
     {"skewed", 2000, 600000, 8, 0, Spread::kHeavyTail},
+    {"dense", 200, 200000, 2, 20, Spread::kMixed},
+    {"denseskew", 2000, 450000, 8, 0, Spread::kHeavyTail},
 };
+constexpr size_t kFirstDense = 6;
 
 struct Named {
   const char* name;
@@ -198,12 +206,14 @@ std::vector<Package> MakePackages(const Sizes& size, Rng& rng) {
     // never one of the few whose versions the tool rewrites.
     if (p.assets < 1000 && i >= static_cast<int>(kVersionsRewritten)) {
       const double r = rng.Unit();
-      if (r < 0.025) {
+      const double oneSided = size.density < 0 ? 0.025 : size.density / 4;
+      if (r < oneSided) {
         p.onGo = false;
-      } else if (r < 0.05) {
+      } else if (r < 2 * oneSided) {
         p.onLive = false;
       }
     }
+    p.density = size.density;
     pkgs.push_back(std::move(p));
   }
   return pkgs;
@@ -246,6 +256,11 @@ constexpr std::string_view kNotes[] = {
     "berarbeitete Ausgabe f\xc3\xbcr \xc3\x84rger \xf0\x9f\x9a\x80",
 };
 
+constexpr std::string_view kNoiseSuffixes[] = {
+    ".sha256", ".asc", ".sig", ".sha512", ".minisig",
+    ".sbom",   ".pem", ".txt", ".gpg",    ".rpm",
+};
+
 struct Totals {
   int64_t liveEntries = 0, goEntries = 0, liveBytes = 0, goBytes = 0;
   int liveFiles = 0, goFiles = 0;
@@ -258,6 +273,7 @@ bool WritePackage(const Package& pkg, const fs::path& liveDir,
   const Plan plan = gen::MakePlan(pkg, rng);
   const Drift& drift = plan.drift;
   const Dialect& dialect = plan.dialect;
+  const bool dense = pkg.density >= 0;
 
   FileWriter live, go;
   if (pkg.onLive && !live.Open(liveDir / (pkg.name + ".json"))) return false;
@@ -330,6 +346,27 @@ bool WritePackage(const Package& pkg, const fs::path& liveDir,
         writeLive(a);
         if (rng.Chance(drift.dup)) writeLive(a);
       }
+      // A checksum or signature of the asset, on both sides or on one.
+      if (dense && rng.Chance(drift.noise)) {
+        Entry n = a;
+        n.name += kNoiseSuffixes[rng.Below(std::size(kNoiseSuffixes))];
+        n.download = Expand(plan.urlPattern, "", "", rel->tag, n.name);
+        n.os.clear();
+        n.arch.clear();
+        n.libc.clear();
+        n.ext.clear();
+        n.filename = plan.extras.liveFilename ? n.name : "";
+        const double side = rng.Unit();
+        if (rel->onLive && side < 0.8) writeLive(n);
+        if (rel->onGo && (side < 0.6 || side >= 0.8)) {
+          n.version = rel->go;
+          n.channel = rel->goChannel;
+          n.filename.clear();
+          n.date.clear();
+          n.ltsKey = false;
+          writeGo(n);
+        }
+      }
       if (!rel->onGo || rng.Chance(drift.dropAsset)) continue;
 
       g.version = rel->go;
@@ -356,6 +393,17 @@ bool WritePackage(const Package& pkg, const fs::path& liveDir,
         g.size = 1000000 + static_cast<int64_t>(rng.Below(90000000));
       }
       if (plan.extras.goHash) g.hash = "sha256:" + gen::Hex(rng, 64);
+      if (dense) {
+        static constexpr const char* kRepeated[] = {"os", "arch", "ext",
+                                                    "channel"};
+        if (rng.Chance(drift.keyCase)) g.keyCase = rng.Chance(0.5) ? 1 : 2;
+        if (rng.Chance(drift.keyOrder)) {
+          g.rotateKeys = static_cast<int>(rng.Between(1, 8));
+        }
+        if (rng.Chance(drift.repeatKey)) {
+          g.repeatKey = kRepeated[rng.Below(std::size(kRepeated))];
+        }
+      }
       writeGo(g);
       if (rng.Chance(drift.dup)) writeGo(g);
       if (rng.Chance(drift.extraAsset)) {
@@ -426,21 +474,69 @@ bool WriteOldMonth(const fs::path& out, uint64_t seed) {
 
 }  // namespace
 
+// A number of 0 to 100 written in decimal digits, or -1.
+int UpTo100(std::string_view text) {
+  if (text.empty() || text.size() > 3) return -1;
+  int n = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n <= 100 ? n : -1;
+}
+
+// The size named, with its place in kSizes; a dense family's name carries
+// its density after the family's name.
+bool FindSize(std::string_view name, Sizes& size, size_t& place) {
+  for (size_t i = 0; i < std::size(kSizes); ++i) {
+    const Sizes& s = kSizes[i];
+    if (i < kFirstDense) {
+      if (s.name != name) continue;
+    } else {
+      // "denseskew30" must not be read as "dense" with density "skew30".
+      if (!name.starts_with(s.name)) continue;
+      const int percent = UpTo100(name.substr(s.name.size()));
+      if (percent < 0) continue;
+      size = s;
+      size.density = percent / 100.0;
+      place = i;
+      return true;
+    }
+    size = s;
+    place = i;
+    return true;
+  }
+  return false;
+}
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: gen S|M|L|tiny|huge|skewed OUTDIR\n");
+  constexpr const char* kUsage =
+      "usage: gen S|M|L|tiny|huge|skewed|denseP|denseskewP OUTDIR "
+      "[seed=N]\n";
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
-  const std::string_view sizeName = argv[1];
-  const Sizes* size = nullptr;
-  for (const Sizes& s : kSizes) {
-    if (s.name == sizeName) size = &s;
-  }
-  if (!size) {
+  Sizes sized{};
+  size_t place = 0;
+  if (!FindSize(argv[1], sized, place)) {
     std::fprintf(stderr,
-                 "gen: unknown size %s (S, M, L, tiny, huge or skewed)\n",
+                 "gen: unknown size %s (S, M, L, tiny, huge, skewed, denseP "
+                 "or denseskewP with P from 0 to 100)\n",
                  argv[1]);
     return 2;
+  }
+  const Sizes* size = &sized;
+  uint64_t sample = 1;
+  if (argc == 4) {
+    const std::string_view arg = argv[3];
+    const int n = arg.starts_with("seed=") ? UpTo100(arg.substr(5)) : -1;
+    if (n < 1) {
+      std::fprintf(stderr, "gen: %s is not seed=N with N from 1 to 100\n",
+                   argv[3]);
+      return 2;
+    }
+    sample = static_cast<uint64_t>(n);
   }
   const fs::path out = argv[2];
   const fs::path liveDir = out / "LIVE_cache" / kMonth;
@@ -456,8 +552,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  const uint64_t seed =
-      gen::SeedFor(0x72656c6561736564ULL, static_cast<uint64_t>(size - kSizes));
+  uint64_t seed = gen::SeedFor(0x72656c6561736564ULL, place);
+  if (sample != 1) seed = gen::SeedFor(seed, 0x73616d706c650000ULL + sample);
   Rng rng{seed};
   const std::vector<Package> pkgs = MakePackages(*size, rng);
   Totals totals;

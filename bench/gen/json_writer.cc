@@ -1,5 +1,10 @@
 #include "bench/gen/json_writer.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 namespace gen {
 
 namespace {
@@ -89,9 +94,69 @@ void AppendLiveEntry(std::string& out, const Entry& e, bool first) {
   out += "\n    }";
 }
 
+namespace {
+
+std::string Recased(std::string_view key, int keyCase) {
+  std::string k(key);
+  for (size_t i = 0; i < k.size(); ++i) {
+    if ((i == 0 || keyCase == 2) && k[i] >= 'a' && k[i] <= 'z') k[i] -= 32;
+  }
+  return k;
+}
+
+// The Go entry with its keys recased, turned or repeated: each key and its
+// encoded value gathered first, then written in the chosen order.
+void AppendUnusualGoEntry(std::string& out, const Entry& e,
+                          EmptyLibc emptyLibc) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  auto text = [&](std::string_view k, std::string_view v, bool slash = false) {
+    std::string value;
+    AppendString(value, v, slash, e.escapeNonAscii);
+    pairs.emplace_back(std::string(k), std::move(value));
+  };
+  if (e.writeName) text("name", e.name);
+  if (!e.filename.empty()) text("_filename", e.filename);
+  text("version", e.version);
+  text("channel", e.channel);
+  text("os", e.os);
+  text("arch", e.arch);
+  if (!e.libc.empty() || emptyLibc == EmptyLibc::kEmptyString) {
+    text("libc", e.libc);
+  } else if (emptyLibc == EmptyLibc::kNull) {
+    pairs.emplace_back("libc", "null");
+  }
+  text("ext", e.ext);
+  text("download", e.download, e.escapeSlash);
+  if (e.size >= 0) pairs.emplace_back("size", std::to_string(e.size));
+  if (!e.hash.empty()) text("hash", e.hash);
+  if (!e.notes.empty()) text("notes", e.notes);
+  std::rotate(
+      pairs.begin(),
+      pairs.begin() + static_cast<std::ptrdiff_t>(
+                          static_cast<size_t>(e.rotateKeys) % pairs.size()),
+      pairs.end());
+  if (!e.repeatKey.empty()) {
+    pairs.insert(pairs.begin(), {e.repeatKey, "\"stale\""});
+  }
+  out.push_back('{');
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    if (i) out.push_back(',');
+    AppendString(out, Recased(pairs[i].first, e.keyCase));
+    out.push_back(':');
+    out += pairs[i].second;
+  }
+  out.push_back('}');
+}
+
+}  // namespace
+
 void AppendGoEntry(std::string& out, const Entry& e, EmptyLibc emptyLibc,
                    bool first) {
   if (!first) out.push_back(',');
+  if (e.keyCase || e.rotateKeys || !e.repeatKey.empty()) {
+    AppendUnusualGoEntry(out, e, emptyLibc);
+    return;
+  }
   out += "{";
   bool firstKey = true;
   auto key = [&](std::string_view k) {

@@ -23,6 +23,10 @@ struct Entry {
   bool writeName = true;
   bool escapeSlash = false;     // "/" as "\/" in the download address
   bool escapeNonAscii = false;  // non-ASCII text as "\uXXXX" escapes
+  // Only the Go writer heeds these three.
+  int keyCase = 0;        // 1: keys capitalised, 2: keys in capitals
+  int rotateKeys = 0;     // the key order turned by this many places
+  std::string repeatKey;  // this key written first with a stale value
 };
 
 // Appends s as a JSON string. The flags add the optional escapes so that

@@ -39,6 +39,28 @@ constexpr Drift kMessy = {.dropAsset = 0.03,
                           .channel = 0.3,
                           .dup = 0.002};
 
+// Every way of straying set from one share p of differences. The chances
+// that pick a disagreement are split so that about p of the matched
+// assets disagree in a field and about p of the names are on one side.
+Drift DenseDrift(double p) {
+  return {.dropAsset = p / 2,
+          .extraAsset = p / 2,
+          .dropVersion = p / 10,
+          .extraVersion = p / 10,
+          .lagNewest = p,
+          .respellVersion = std::min(1.0, 2 * p),
+          .respellField = p,
+          .libc = 0.4 * p,
+          .fill = 0.4 * p,
+          .channel = 0.2 * p,
+          .dup = p / 10,
+          .noise = p,
+          .toggleV = p / 20,
+          .keyCase = p / 2,
+          .keyOrder = p / 2,
+          .repeatKey = p / 10};
+}
+
 }  // namespace
 
 Plan MakePlan(const Package& pkg, Rng& rng) {
@@ -73,6 +95,7 @@ Plan MakePlan(const Package& pkg, Rng& rng) {
   const bool agrees = mood < 0.3 && pkg.assets < 1000;
   const bool messy = mood >= 0.8 && pkg.assets < 1000;
   drift = agrees ? kAgreeing : messy ? kMessy : kTypical;
+  if (pkg.density >= 0) drift = DenseDrift(pkg.density);
   Dialect& d = plan.dialect;
   d.goArchNames = rng.Chance(0.4);
   d.macos = rng.Chance(0.3);
@@ -80,7 +103,8 @@ Plan MakePlan(const Package& pkg, Rng& rng) {
   d.emptyLibc = static_cast<EmptyLibc>(rng.Below(3));
   d.pathInFilename = rng.Chance(0.08);
   d.refsSource = hasSource && !agrees && rng.Chance(0.5);
-  if (messy) {
+  if (pkg.density >= 0) d.refsSource = d.refsSource && rng.Chance(pkg.density);
+  if (messy && pkg.density < 0) {
     d.blankNone = rng.Chance(0.3);
     d.vPrefixDiffers =
         !versionsRewritten && pkg.assets < 1000 && rng.Chance(0.15);
@@ -105,6 +129,9 @@ Plan MakePlan(const Package& pkg, Rng& rng) {
     // The Go spelling differs only where a normaliser brings both together.
     if (versionsRewritten && !rng.Chance(drift.respellVersion)) r.go = r.live;
     if (d.vPrefixDiffers) r.go = ToggleV(r.go);
+    if (drift.toggleV > 0 && !versionsRewritten && rng.Chance(drift.toggleV)) {
+      r.go = ToggleV(r.go);
+    }
     r.goChannel = r.channel;
     if (rng.Chance(drift.channel)) {
       r.goChannel = r.channel == "rc"       ? "beta"

@@ -34,6 +34,12 @@ struct Drift {
   double respellVersion = 0;  // equivalent version spelling (normalisers)
   double respellField = 0;    // equivalent os/arch/ext spelling
   double libc = 0, fill = 0, channel = 0, dup = 0;
+  // Only in the shapes of a set difference density:
+  double noise = 0;      // a checksum or meta file beside an asset
+  double toggleV = 0;    // a version spelled with or without "v"
+  double keyCase = 0;    // a Go object's keys in other letter cases
+  double keyOrder = 0;   // a Go object's keys in another order
+  double repeatKey = 0;  // a Go object with a key written twice
 };
 
 // Keys beside the nine that a reader has to skip, and non-ASCII names.
@@ -49,6 +55,10 @@ struct Package {
   int64_t assets = 0;  // entries of the side(s) it is on
   bool onLive = true, onGo = true;
   int index = 0;
+  // The share of differences, 0 to 1, that every chance of the Go side's
+  // drift follows; negative for the usual mix of agreeing, typical and
+  // messy packages.
+  double density = -1;
 };
 
 // Everything about a package that its two files are written from.

@@ -11,32 +11,98 @@
 #include "cmd/releasediff/field_rule.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
-#include <iterator>
+#include <cstdint>
 #include <string>
-
-void fieldDisagreements::add(const fieldInfo& field, std::string_view name,
-                             std::string_view live, std::string_view go) {
-  BySortRank[field.SortRank].push_back(
-      fieldDiff{std::string(name), field.Field, std::string(live),
-                std::string(go), !live.empty() && !go.empty()});
-}
 
 void fieldDisagreements::clear() {
   for (auto& bucket : BySortRank) bucket.clear();
 }
 
+namespace {
+
+// The field of each sort rank.
+constexpr std::array<comparedField, kFieldCount> fieldsBySortRank() {
+  std::array<comparedField, kFieldCount> out{};
+  for (const fieldInfo& f : kComparedFields) out[f.SortRank] = f.Field;
+  return out;
+}
+
+}  // namespace
+
+// Each bucket is sorted by file name, and that sort is not stable: the
+// order of one name's disagreements is std::sort's. The buckets are
+// sorted as (rank of the name, place) pairs compared by rank alone, where
+// a name's rank is its place among the distinct names of all the
+// disagreements in byte-wise order: every comparison has the outcome a
+// comparison of the names would have, so std::sort makes the same moves
+// and leaves the same order, while each distinct name is compared only
+// once, a word moves instead of a record of three strings, and the
+// strings are built once, in their final places. The names' and values'
+// bytes lie far apart in files read a while before, so they are asked
+// for ahead of their use. Before this, the sort of the records was 8% of
+// the instructions on dense30.
 std::vector<fieldDiff> fieldDisagreements::takeSorted() {
+  static constexpr std::array<comparedField, kFieldCount> kFieldOf =
+      fieldsBySortRank();
+  constexpr std::size_t kAhead = 8;
   std::vector<fieldDiff> out;
   std::size_t total = 0;
-  for (const auto& bucket : BySortRank) total += bucket.size();
+  std::uint32_t idEnd = 0;
+  for (const auto& bucket : BySortRank) {
+    total += bucket.size();
+    for (const pendingDiff& d : bucket) idEnd = std::max(idEnd, d.NameId + 1);
+  }
+  if (total == 0) return out;
   out.reserve(total);
-  for (auto& bucket : BySortRank) {
-    std::sort(bucket.begin(), bucket.end(),
-              [](const fieldDiff& a, const fieldDiff& b) {
-                return a.Filename < b.Filename;
-              });
-    std::move(bucket.begin(), bucket.end(), std::back_inserter(out));
+
+  // Only the entries of this package's ids are written and then read.
+  if (TextOf.size() < idEnd) {
+    TextOf.resize(idEnd);
+    RankOf.resize(idEnd);
+  }
+  Ids.clear();
+  for (const auto& bucket : BySortRank) {
+    for (const pendingDiff& d : bucket) {
+      Ids.push_back(d.NameId);
+      TextOf[d.NameId] = d.Name;
+    }
+  }
+  std::sort(Ids.begin(), Ids.end());
+  Ids.erase(std::unique(Ids.begin(), Ids.end()), Ids.end());
+  for (const std::uint32_t id : Ids) __builtin_prefetch(TextOf[id].data());
+  std::sort(Ids.begin(), Ids.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return TextOf[a] < TextOf[b];
+  });
+  std::uint32_t rank = 0;
+  for (std::size_t i = 0; i < Ids.size(); ++i) {
+    if (i > 0 && TextOf[Ids[i]] != TextOf[Ids[i - 1]]) ++rank;
+    RankOf[Ids[i]] = rank;
+  }
+
+  for (std::size_t r = 0; r < kFieldCount; ++r) {
+    std::vector<pendingDiff>& bucket = BySortRank[r];
+    Order.clear();
+    for (std::uint32_t i = 0; i < bucket.size(); ++i) {
+      Order.push_back(std::uint64_t{RankOf[bucket[i].NameId]} << 32 | i);
+    }
+    std::sort(Order.begin(), Order.end(), [](std::uint64_t a, std::uint64_t b) {
+      return a >> 32 < b >> 32;
+    });
+    const comparedField field = kFieldOf[r];
+    for (std::size_t i = 0; i < Order.size(); ++i) {
+      if (i + kAhead < Order.size()) {
+        const pendingDiff& next =
+            bucket[static_cast<std::uint32_t>(Order[i + kAhead])];
+        __builtin_prefetch(next.Live.data());
+        __builtin_prefetch(next.Go.data());
+      }
+      const pendingDiff& d = bucket[static_cast<std::uint32_t>(Order[i])];
+      out.push_back(fieldDiff{std::string(d.Name), field, std::string(d.Live),
+                              std::string(d.Go),
+                              !d.Live.empty() && !d.Go.empty()});
+    }
     bucket.clear();
   }
   return out;

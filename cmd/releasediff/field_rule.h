@@ -4,6 +4,7 @@
 #define RELEASEDIFF_CMD_RELEASEDIFF_FIELD_RULE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -24,13 +25,30 @@ inline liveFields fieldsOf(const cacheRelease& r) {
   return l;
 }
 
+// A disagreement as it is found: the file name's id (equal ids, equal
+// names) and views of the name and both values, which stay valid until
+// the package's result is taken. Kept small, so that the sort moves
+// little and strings are built only for the result.
+struct pendingDiff {
+  std::uint32_t NameId;
+  std::string_view Name, Live, Go;
+};
+
 // The disagreements of one package so far, one bucket per field, the
 // buckets in the order FieldDiffs is sorted by.
 struct fieldDisagreements {
-  std::vector<fieldDiff> BySortRank[kFieldCount];
+  std::vector<pendingDiff> BySortRank[kFieldCount];
+  // Scratch of takeSorted, kept for its memory: the distinct name ids, and
+  // by name id each one's text and its rank among them.
+  std::vector<std::uint32_t> Ids;
+  std::vector<std::string_view> TextOf;
+  std::vector<std::uint32_t> RankOf;
+  std::vector<std::uint64_t> Order;
 
-  void add(const fieldInfo& field, std::string_view name, std::string_view live,
-           std::string_view go);
+  void add(const fieldInfo& field, std::uint32_t nameId, std::string_view name,
+           std::string_view live, std::string_view go) {
+    BySortRank[field.SortRank].push_back({nameId, name, live, go});
+  }
   void clear();
   // Every disagreement, by field sort rank and then by file name; the
   // buckets are left empty.
@@ -38,13 +56,15 @@ struct fieldDisagreements {
 };
 
 // Adds to `out` the field kComparedFields[I] when the LIVE values `l` and
-// the Go asset `g`, of the effective name `name`, disagree in it.
+// the Go asset `g`, of the effective name `name` (of id `nameId`),
+// disagree in it.
 template <std::size_t I>
 inline void judgeField(const liveFields& l, const cacheRelease& g,
-                       std::string_view name, fieldDisagreements& out) {
+                       std::uint32_t nameId, std::string_view name,
+                       fieldDisagreements& out) {
   constexpr const fieldInfo& kField = kComparedFields[I];
   if (!kField.Equivalent(l.Values[I], g.*kField.Member)) {
-    out.add(kField, name, l.Values[I], g.*kField.Member);
+    out.add(kField, nameId, name, l.Values[I], g.*kField.Member);
   }
 }
 
@@ -54,9 +74,10 @@ inline void judgeField(const liveFields& l, const cacheRelease& g,
 // loop over the table with its checks called through their pointers is
 // 1.6% more instructions on M.
 inline void judgeFields(const liveFields& l, const cacheRelease& g,
-                        std::string_view name, fieldDisagreements& out) {
+                        std::uint32_t nameId, std::string_view name,
+                        fieldDisagreements& out) {
   [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (judgeField<I>(l, g, name, out), ...);
+    (judgeField<I>(l, g, nameId, name, out), ...);
   }
   (std::make_index_sequence<kFieldCount>());
 }

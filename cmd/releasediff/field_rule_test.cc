@@ -35,11 +35,11 @@ TEST(JudgeFieldsTest, EachFieldByItsOwnRuleOnItsOwnMember) {
     const std::string_view name = infoOf(c.field).Name;
     fieldDisagreements out;
     judgeFields(fieldsOf(withField(c.field, c.sameLive)),
-                withField(c.field, c.sameGo), "a.tgz", out);
+                withField(c.field, c.sameGo), 0, "a.tgz", out);
     EXPECT_TRUE(out.takeSorted().empty()) << name;
 
     judgeFields(fieldsOf(withField(c.field, c.otherLive)),
-                withField(c.field, c.otherGo), "a.tgz", out);
+                withField(c.field, c.otherGo), 0, "a.tgz", out);
     const std::vector<fieldDiff> got = out.takeSorted();
     ASSERT_EQ(got.size(), 1u) << name;
     EXPECT_EQ(got[0].Field, c.field) << name;
@@ -53,7 +53,7 @@ TEST(JudgeFieldsTest, EachFieldByItsOwnRuleOnItsOwnMember) {
 TEST(JudgeFieldsTest, UnsetOnOneSideIsADisagreementNotBothSet) {
   fieldDisagreements out;
   judgeFields(fieldsOf(withField(comparedField::kOS, "linux")), cacheRelease{},
-              "a.tgz", out);
+              0, "a.tgz", out);
   const std::vector<fieldDiff> got = out.takeSorted();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].Live, "linux");
@@ -63,8 +63,10 @@ TEST(JudgeFieldsTest, UnsetOnOneSideIsADisagreementNotBothSet) {
 
 TEST(FieldDisagreementsTest, SortedByFieldNameThenFileNameAndLeftEmpty) {
   fieldDisagreements out;
+  std::uint32_t id = 0;
   for (const char* file : {"z.tgz", "m.tgz"}) {
-    for (const fieldInfo& f : kComparedFields) out.add(f, file, "a", "b");
+    for (const fieldInfo& f : kComparedFields) out.add(f, id, file, "a", "b");
+    ++id;
   }
   std::vector<std::string> got;
   for (const fieldDiff& fd : out.takeSorted())
@@ -74,6 +76,37 @@ TEST(FieldDisagreementsTest, SortedByFieldNameThenFileNameAndLeftEmpty) {
                      "channel:z.tgz", "ext:m.tgz", "ext:z.tgz", "libc:m.tgz",
                      "libc:z.tgz", "os:m.tgz", "os:z.tgz"}));
   EXPECT_TRUE(out.takeSorted().empty());
+}
+
+// Disagreements of one name keep the order that std::sort by file name
+// gives them, which is not the order they were found in: enough of them
+// that the sort is past its insertion-sort stage, few names, each name's
+// values told apart by a number.
+TEST(FieldDisagreementsTest, OneNamesDisagreementsInTheOrderStdSortLeaves) {
+  const std::string names[] = {"d.tgz", "b.tgz", "a.tgz", "c.tgz", "e.tgz"};
+  std::vector<std::string> values;
+  values.reserve(300);
+  for (int i = 0; i < 300; ++i) values.push_back(std::to_string(i));
+  fieldDisagreements out;
+  std::vector<fieldDiff> expected;
+  expected.reserve(values.size());
+  const fieldInfo& libc = infoOf(comparedField::kLibc);
+  for (std::uint32_t i = 0; i < values.size(); ++i) {
+    const std::uint32_t id = (i * 7 + i / 13) % std::size(names);
+    out.add(libc, id, names[id], values[i], "x");
+    expected.push_back(
+        fieldDiff{names[id], comparedField::kLibc, values[i], "x", true});
+  }
+  std::sort(expected.begin(), expected.end(),
+            [](const fieldDiff& a, const fieldDiff& b) {
+              return a.Filename < b.Filename;
+            });
+  const std::vector<fieldDiff> got = out.takeSorted();
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].Filename, expected[i].Filename) << i;
+    EXPECT_EQ(got[i].Live, expected[i].Live) << i;
+  }
 }
 
 }  // namespace

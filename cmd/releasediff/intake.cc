@@ -82,8 +82,8 @@ void takeGo(const pendingRelease& p, packageState& s) {
   const assetRef a = takeAsset(p, s.Go, s);
   const std::int64_t l = s.Names.findLive(a.NameId, a.VersionId);
   if (l >= 0) {
-    judgeFields(s.LiveValues[static_cast<std::size_t>(l)], p.Release, p.Name,
-                s.Disagreements);
+    judgeFields(s.LiveValues[static_cast<std::size_t>(l)], p.Release, a.NameId,
+                p.Name, s.Disagreements);
   }
 }
 

@@ -612,13 +612,15 @@ constexpr plainKeyTable kPlainKeys = makePlainKeys();
 // without regard to case. Every field key is lower-case ASCII and starts
 // with a byte of its own, so a key whose first byte is ASCII can only be
 // the field whose key starts with that byte lowered: it is compared with
-// that key alone, byte for byte, then lowered if it is ASCII, else by
-// Unicode simple case folding. Hot: most releases of the benchmark's large
-// files have a key of no field ("size", "date"); telling it apart by its
-// first byte and its length instead of lowering it into a scratch copy and
-// trying every key decodes compact files 1.12 times as fast, was 0.97 of
-// the time on L when it came in and saves 1.4% of the instructions on M
-// and on skewed. Tested by DecodeCacheTest.CaseFoldedKeys.
+// that key alone, lowered byte by byte, and by Unicode simple case folding
+// once a byte is not ASCII (a first pass asking whether the key is ASCII,
+// and a library comparison before it, were 2.6% of the instructions on
+// dense30, whose Go keys are often capitalised). Hot: most releases of the
+// benchmark's large files have a key of no field ("size", "date"); telling it
+// apart by its first byte and its length instead of lowering it into a scratch
+// copy and trying every key decodes compact files 1.12 times as fast, was 0.97
+// of the time on L when it came in and saves 1.4% of the instructions on M and
+// on skewed. Tested by DecodeCacheTest.CaseFoldedKeys.
 fieldId matchField(std::string_view key) {
   if (key.empty()) return kUnknown;
   const auto first = static_cast<unsigned char>(key[0]);
@@ -626,15 +628,19 @@ fieldId matchField(std::string_view key) {
     const fieldId f = kFieldByFirstByte.of[text::LowerAscii(first)];
     if (f == kUnknown) return kUnknown;
     const std::string_view fieldKey = kFieldKeys[f];
-    if (key == fieldKey) return f;
-    if (text::IsAscii(key)) {
-      if (key.size() != fieldKey.size()) return kUnknown;
-      for (std::size_t i = 1; i < key.size(); ++i) {
-        if (text::LowerAscii(key[i]) != fieldKey[i]) return kUnknown;
+    // Up to a byte that is not ASCII the key's characters are its bytes,
+    // so an ASCII byte that differs from the field key's when lowered is a
+    // character that folds otherwise.
+    for (std::size_t i = 1; i < key.size(); ++i) {
+      const char c = key[i];
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        return text::EqualFold(key, fieldKey) ? f : kUnknown;
       }
-      return f;
+      if (i >= fieldKey.size() || text::LowerAscii(c) != fieldKey[i]) {
+        return kUnknown;
+      }
     }
-    return text::EqualFold(key, fieldKey) ? f : kUnknown;
+    return key.size() == fieldKey.size() ? f : kUnknown;
   }
   for (int f = 0; f < kReleaseKeyCount; ++f) {
     if (text::EqualFold(key, kFieldKeys[f])) return static_cast<fieldId>(f);

@@ -149,6 +149,16 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
       }
     }
     categorize(c.Diff, seed);
+    // The summary reads only each package's name and categories: its
+    // lists are let go now rather than held to the end of the run (on
+    // denseskew30 they were a third of the peak memory).
+    if (opts.summary) {
+      c.Diff.OnlyInLive = {};
+      c.Diff.OnlyInGo = {};
+      c.Diff.VersionsLive = {};
+      c.Diff.VersionsGo = {};
+      c.Diff.FieldDiffs = {};
+    }
     diffs.push_back(std::move(c.Diff));
   }
   logLine(err, clock,
