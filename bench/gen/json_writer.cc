@@ -104,32 +104,44 @@ std::string Recased(std::string_view key, int keyCase) {
   return k;
 }
 
+// Hands each member of a Go entry, in the file's usual order, to `text`
+// (a key and a string value, with whether its slashes are escaped) or to
+// `raw` (a key and a value already written as JSON).
+template <class Text, class Raw>
+void ForEachGoMember(const Entry& e, EmptyLibc emptyLibc, Text text, Raw raw) {
+  if (e.writeName) text("name", e.name, false);
+  if (!e.filename.empty()) text("_filename", e.filename, false);
+  text("version", e.version, false);
+  text("channel", e.channel, false);
+  text("os", e.os, false);
+  text("arch", e.arch, false);
+  if (!e.libc.empty() || emptyLibc == EmptyLibc::kEmptyString) {
+    text("libc", e.libc, false);
+  } else if (emptyLibc == EmptyLibc::kNull) {
+    raw("libc", "null");
+  }
+  text("ext", e.ext, false);
+  text("download", e.download, e.escapeSlash);
+  if (e.size >= 0) raw("size", std::to_string(e.size));
+  if (!e.hash.empty()) text("hash", e.hash, false);
+  if (!e.notes.empty()) text("notes", e.notes, false);
+}
+
 // The Go entry with its keys recased, turned or repeated: each key and its
 // encoded value gathered first, then written in the chosen order.
 void AppendUnusualGoEntry(std::string& out, const Entry& e,
                           EmptyLibc emptyLibc) {
   std::vector<std::pair<std::string, std::string>> pairs;
-  auto text = [&](std::string_view k, std::string_view v, bool slash = false) {
-    std::string value;
-    AppendString(value, v, slash, e.escapeNonAscii);
-    pairs.emplace_back(std::string(k), std::move(value));
-  };
-  if (e.writeName) text("name", e.name);
-  if (!e.filename.empty()) text("_filename", e.filename);
-  text("version", e.version);
-  text("channel", e.channel);
-  text("os", e.os);
-  text("arch", e.arch);
-  if (!e.libc.empty() || emptyLibc == EmptyLibc::kEmptyString) {
-    text("libc", e.libc);
-  } else if (emptyLibc == EmptyLibc::kNull) {
-    pairs.emplace_back("libc", "null");
-  }
-  text("ext", e.ext);
-  text("download", e.download, e.escapeSlash);
-  if (e.size >= 0) pairs.emplace_back("size", std::to_string(e.size));
-  if (!e.hash.empty()) text("hash", e.hash);
-  if (!e.notes.empty()) text("notes", e.notes);
+  ForEachGoMember(
+      e, emptyLibc,
+      [&](std::string_view k, std::string_view v, bool slash) {
+        std::string value;
+        AppendString(value, v, slash, e.escapeNonAscii);
+        pairs.emplace_back(std::string(k), std::move(value));
+      },
+      [&](std::string_view k, std::string_view v) {
+        pairs.emplace_back(std::string(k), std::string(v));
+      });
   std::rotate(
       pairs.begin(),
       pairs.begin() + static_cast<std::ptrdiff_t>(
@@ -166,32 +178,16 @@ void AppendGoEntry(std::string& out, const Entry& e, EmptyLibc emptyLibc,
     out += k;
     out += "\":";
   };
-  auto text = [&](std::string_view k, std::string_view v, bool slash = false) {
-    key(k);
-    AppendString(out, v, slash, e.escapeNonAscii);
-  };
-  if (e.writeName) text("name", e.name);
-  if (!e.filename.empty()) text("_filename", e.filename);
-  text("version", e.version);
-  text("channel", e.channel);
-  text("os", e.os);
-  text("arch", e.arch);
-  if (!e.libc.empty() || emptyLibc == EmptyLibc::kEmptyString) {
-    text("libc", e.libc);
-  } else if (emptyLibc == EmptyLibc::kNull) {
-    key("libc");
-    out += "null";
-  }
-  text("ext", e.ext);
-  text("download", e.download, e.escapeSlash);
-  if (e.size >= 0) {
-    key("size");
-    out += std::to_string(e.size);
-  }
-  if (!e.hash.empty()) {
-    text("hash", e.hash);
-  }
-  if (!e.notes.empty()) text("notes", e.notes);
+  ForEachGoMember(
+      e, emptyLibc,
+      [&](std::string_view k, std::string_view v, bool slash) {
+        key(k);
+        AppendString(out, v, slash, e.escapeNonAscii);
+      },
+      [&](std::string_view k, std::string_view v) {
+        key(k);
+        out += v;
+      });
   out.push_back('}');
 }
 
