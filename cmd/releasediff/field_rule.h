@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cmd/releasediff/records.h"
+#include "internal/memory/huge_pages.h"
 
 // The compared values of a LIVE asset, kept for the Go assets matching it,
 // in the order of kComparedFields.
@@ -40,10 +41,10 @@ struct fieldDisagreements {
   std::vector<pendingDiff> BySortRank[kFieldCount];
   // Scratch of takeSorted, kept for its memory: the distinct name ids, and
   // by name id each one's text and its rank among them.
-  std::vector<std::uint32_t> Ids;
-  std::vector<std::string_view> TextOf;
-  std::vector<std::uint32_t> RankOf;
-  std::vector<std::uint64_t> Order;
+  memory::HugePageVector<std::uint32_t> Ids;
+  memory::HugePageVector<std::string_view> TextOf;
+  memory::HugePageVector<std::uint32_t> RankOf;
+  memory::HugePageVector<std::uint64_t> Order;
 
   void add(const fieldInfo& field, std::uint32_t nameId, std::string_view name,
            std::string_view live, std::string_view go) {

@@ -15,6 +15,7 @@
 #include "cmd/releasediff/fsys.h"
 #include "cmd/releasediff/records.h"
 #include "cmd/releasediff/tables.h"
+#include "internal/memory/huge_pages.h"
 #include "internal/text/literal_match.h"
 
 // One asset of one side as the scopes see it.
@@ -28,7 +29,7 @@ struct assetRef {
 // per-version name sets are held implicitly: the names of version v are
 // those of the non-noise assets whose VersionId is v.
 struct sideAssets {
-  std::vector<assetRef> Assets;
+  memory::HugePageVector<assetRef> Assets;
   std::vector<std::uint32_t> Versions;
   std::vector<bool> Listed;  // by version id
   // Neighbouring assets mostly share their version text: looking every
@@ -91,7 +92,7 @@ struct packageState {
   versionTable Versions;
   nameTable Names;
   sideAssets Live, Go;
-  std::vector<liveFields> LiveValues;  // by LIVE asset
+  memory::HugePageVector<liveFields> LiveValues;  // by LIVE asset
   fieldDisagreements Disagreements;
   lookahead Pending;
   // The releases taken for the package, across both sides and every

@@ -14,6 +14,7 @@
 #include "internal/hash/hash.h"
 #include "internal/hash/slot_index.h"
 #include "internal/lexver/lexver.h"
+#include "internal/memory/huge_pages.h"
 #include "internal/text/literal_match.h"
 
 // The distinct normalised versions of one package, shared by both sides so
@@ -30,7 +31,7 @@ struct versionTable {
     std::string Text;
     std::optional<lexver::Version> Parsed;
   };
-  std::vector<rawText> Raw;
+  memory::HugePageVector<rawText> Raw;
   hash::SlotIndex RawIndex;
   std::vector<normalised> Versions;  // by id
   hash::SlotIndex TextIndex;
@@ -84,7 +85,7 @@ struct nameTable {
   static constexpr std::uint8_t kNoise = 1;
   static constexpr std::uint8_t kKept = 2;
   hash::Seed HashSeed;  // the run's secrets, which key the indexes
-  std::vector<name> Names;
+  memory::HugePageVector<name> Names;
   hash::SlotIndex Index;
 
   // Each (version, name) of the names LIVE lists under several versions,
@@ -93,7 +94,7 @@ struct nameTable {
     std::uint64_t Key;
     std::uint32_t Asset;
   };
-  std::vector<keyed> UnderMany;
+  memory::HugePageVector<keyed> UnderMany;
   hash::SlotIndex UnderManyIndex;
 
   std::uint64_t hashOf(std::string_view text) const {

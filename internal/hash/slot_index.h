@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "internal/memory/huge_pages.h"
+
 namespace hash {
 
 // The caller decides when two items are the same key. A slot holds
@@ -118,7 +120,7 @@ class SlotIndex {
   // Moves every item to a table twice as large; the log of filled slots no
   // longer holds and is given up until the next Reset.
   void grow() {
-    std::vector<std::uint64_t> old;
+    memory::HugePageVector<std::uint64_t> old;
     old.swap(slots);
     const std::size_t size = sizeFor(old.size());
     slots.assign(size, 0);
@@ -132,11 +134,11 @@ class SlotIndex {
     }
   }
 
-  std::vector<std::uint64_t> slots;
+  memory::HugePageVector<std::uint64_t> slots;
   std::size_t mask = 0;
   std::size_t used = 0;
   // The slots filled since the last Reset, complete while used <= logLimit.
-  std::vector<std::uint32_t> filled;
+  memory::HugePageVector<std::uint32_t> filled;
   std::size_t logLimit = 0;
 };
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "internal/memory/huge_pages.h"
+
 namespace memory {
 namespace {
 
@@ -83,6 +85,31 @@ TEST(PaddedBufferTest, GrowingKeepsTheData) {
   }
   const PaddedBuffer moved(std::move(b));
   EXPECT_TRUE(moved.View() == want);
+}
+
+// Large buffers are mappings of whole huge pages, which the kernel fills 2
+// MiB per fault; small ones keep their size, as a huge page would count
+// whole in the resident memory of a run on small files.
+TEST(PaddedBufferTest, LargeBuffersAreWholeHugePages) {
+  struct sizeCase {
+    std::size_t Size;
+    bool Huge;
+  };
+  for (const sizeCase& c : {sizeCase{1000, false},
+                            {(1 << 18) - 100, false},
+                            {1 << 18, true},
+                            {3 << 20, true}}) {
+    PaddedBuffer b;
+    ASSERT_TRUE(b.Resize(c.Size));
+    const std::size_t room = b.Capacity() + PaddedBuffer::kPadding;
+    if (c.Huge) {
+      EXPECT_EQ(room % kHugePage, 0u) << c.Size;
+      EXPECT_LT(room - kHugePage, c.Size + PaddedBuffer::kPadding) << c.Size;
+    } else {
+      EXPECT_EQ(b.Capacity(), c.Size);
+    }
+    EXPECT_EQ(paddingOf(b), kZeros) << c.Size;
+  }
 }
 
 TEST(PaddedBufferTest, ReserveKeepsTheData) {
