@@ -1,7 +1,9 @@
 #include "cmd/releasediff/cache.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "cmd/releasediff/path.h"
 
@@ -60,28 +62,77 @@ cacheMonth findLatestMonth(const std::string& root) {
   return month;
 }
 
+namespace {
+
+// A name's first 16 bytes as two numbers that order as the bytes do, padded
+// with zeros, and where the name is. Names whose keys differ order as their
+// keys (a padding zero stands where the shorter name has ended); only
+// those with equal keys need their bytes compared. Sorting the keys instead
+// of the names: tiny (195,000 names) 333M -> 136M instructions for the
+// discovery.
+struct nameKey {
+  std::uint64_t High = 0;
+  std::uint64_t Low = 0;
+  std::uint32_t Index = 0;
+};
+
+std::uint64_t bytesKey(std::string_view s, std::size_t from) {
+  std::uint64_t k = 0;
+  for (std::size_t i = from; i < from + 8; ++i) {
+    k = (k << 8) | (i < s.size() ? static_cast<unsigned char>(s[i]) : 0u);
+  }
+  return k;
+}
+
+// `names` ascending byte-wise, without duplicates.
+std::vector<std::string> sortedUnique(std::vector<std::string> names) {
+  std::vector<nameKey> keys(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    keys[i] = {bytesKey(names[i], 0), bytesKey(names[i], 8),
+               static_cast<std::uint32_t>(i)};
+  }
+  const auto less = [&](const nameKey& a, const nameKey& b) {
+    if (a.High != b.High) return a.High < b.High;
+    if (a.Low != b.Low) return a.Low < b.Low;
+    return names[a.Index] < names[b.Index];
+  };
+  std::sort(keys.begin(), keys.end(), less);
+  std::vector<std::string> out;
+  out.reserve(names.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    std::string& name = names[keys[i].Index];
+    if (i > 0 && keys[i - 1].High == keys[i].High &&
+        keys[i - 1].Low == keys[i].Low && out.back() == name) {
+      continue;
+    }
+    out.push_back(std::move(name));
+  }
+  return out;
+}
+
+}  // namespace
+
 packageNames discoverPackages(const cacheMonth& live, const cacheMonth& go) {
   packageNames found;
-  std::vector<std::string>& pkgs = found.Names;
+  std::vector<std::string> pkgs;
   for (const cacheMonth* month : {&live, &go}) {
     if (month->Path.empty()) continue;
-    const dirListing listing = listDirectory(month->Dir);
+    dirListing listing = listDirectory(month->Dir);
     if (!isOwnCondition(listing.Status.Failure) &&
         listing.Status.Failure != fileFailure::kNone) {
       found.Status = listing.Status;
       found.FailedPath = month->Path;
-      pkgs.clear();
       return found;
     }
-    for (const dirEntry& e : listing.Entries) {
+    for (dirEntry& e : listing.Entries) {
       if (e.Name.size() >= kCacheSuffix.size() &&
           e.Name.ends_with(kCacheSuffix)) {
-        pkgs.push_back(e.Name.substr(0, e.Name.size() - kCacheSuffix.size()));
+        e.Name.resize(e.Name.size() - kCacheSuffix.size());
+        pkgs.push_back(std::move(e.Name));
       }
     }
   }
-  std::sort(pkgs.begin(), pkgs.end());
-  pkgs.erase(std::unique(pkgs.begin(), pkgs.end()), pkgs.end());
+  found.Names = sortedUnique(std::move(pkgs));
   return found;
 }
 

@@ -142,6 +142,32 @@ TEST(DiscoverPackagesTest, UnionSortedWithoutDuplicates) {
             (std::vector<std::string>{"", "Zig", "bun", "go", "\xC3\xA9"}));
 }
 
+// Names are ordered by keys of their first 16 bytes: names that share
+// them, or that end within them where another goes on, must still come in
+// byte order, and a name on both sides once.
+TEST(DiscoverPackagesTest, LongAndPrefixNamesInByteOrder) {
+  TempDir tmp;
+  const std::vector<std::string> want = {
+      "tool-1",
+      "tool-12345678901",
+      "tool-123456789012",
+      "tool-1234567890123",
+      "tool-1234567890123-a",
+      "tool-1234567890123-b",
+      "tool-1234567890124",
+      "tool-\x7F",
+      "tool-\xC3\xA9",
+      "tool-\xC3\xA9-later-than-sixteen",
+  };
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    // Every name on one side, every other one on the other too.
+    writeFile(tmp.sub("live/" + want[i] + ".json"), "{}");
+    if (i % 2 == 0) writeFile(tmp.sub("go/" + want[i] + ".json"), "{}");
+  }
+  EXPECT_EQ(discovered(tmp.sub("live"), tmp.sub("go")), want);
+  EXPECT_EQ(discovered(tmp.sub("go"), tmp.sub("live")), want);
+}
+
 TEST(DiscoverPackagesTest, EmptyOrUnlistablePathsAddNothing) {
   TempDir tmp;
   writeFile(tmp.sub("live/go.json"), "{}");

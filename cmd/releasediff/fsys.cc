@@ -2,14 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -81,6 +82,11 @@ int openAt(int dirFd, const char* name, int flags) {
 // through the directory needs none.
 constexpr int kLookupFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
+std::size_t pageSize() {
+  const long size = sysconf(_SC_PAGESIZE);
+  return size > 0 ? static_cast<std::size_t>(size) : 4096;
+}
+
 lookupDirectory lookupAt(int dirFd, const char* name, int flags) {
   lookupDirectory d;
   d.Fd = openAt(dirFd, name, flags);
@@ -91,7 +97,19 @@ lookupDirectory lookupAt(int dirFd, const char* name, int flags) {
   }
   d.Status = {};
   d.OwnFds = openAt(AT_FDCWD, "/proc/self/fd", kLookupFlags);
-  d.OwnPid = static_cast<int>(getpid());
+  if (d.OwnFds < 0) return d;
+  const std::size_t page = pageSize();
+  void* mark = mmap(nullptr, page, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mark != MAP_FAILED && madvise(mark, page, MADV_WIPEONFORK) == 0) {
+    d.OwnMark = static_cast<unsigned char*>(mark);
+    *d.OwnMark = 1;
+  } else {
+    // Without the mark a file is opened again by the whole path.
+    if (mark != MAP_FAILED) munmap(mark, page);
+    close(d.OwnFds);
+    d.OwnFds = -1;
+  }
   return d;
 }
 
@@ -110,28 +128,34 @@ bool isOwnCondition(fileFailure f) {
   }
 }
 
+namespace {
+
+void release(lookupDirectory& d) {
+  if (d.Fd >= 0) close(d.Fd);
+  if (d.OwnFds >= 0) close(d.OwnFds);
+  if (d.OwnMark != nullptr) munmap(d.OwnMark, pageSize());
+}
+
+}  // namespace
+
 lookupDirectory::lookupDirectory(lookupDirectory&& other) noexcept
     : Fd(std::exchange(other.Fd, -1)),
       Status(other.Status),
       OwnFds(std::exchange(other.OwnFds, -1)),
-      OwnPid(other.OwnPid) {}
+      OwnMark(std::exchange(other.OwnMark, nullptr)) {}
 
 lookupDirectory& lookupDirectory::operator=(lookupDirectory&& other) noexcept {
   if (this != &other) {
-    if (Fd >= 0) close(Fd);
-    if (OwnFds >= 0) close(OwnFds);
+    release(*this);
     Fd = std::exchange(other.Fd, -1);
     Status = other.Status;
     OwnFds = std::exchange(other.OwnFds, -1);
-    OwnPid = other.OwnPid;
+    OwnMark = std::exchange(other.OwnMark, nullptr);
   }
   return *this;
 }
 
-lookupDirectory::~lookupDirectory() {
-  if (Fd >= 0) close(Fd);
-  if (OwnFds >= 0) close(OwnFds);
-}
+lookupDirectory::~lookupDirectory() { release(*this); }
 
 lookupDirectory openLookupDirectory(const std::string& dir) {
   if (dir.empty()) return {};
@@ -291,6 +315,24 @@ constexpr attempt kAgain{attemptEnd::kAgain, {}};
 
 attempt againIn(int ms) { return {attemptEnd::kAgain, {}, ms}; }
 
+// The decimal text of the descriptor `fd` (never negative) after `prefix`,
+// NUL-terminated, in `out`: one per file read, where snprintf cost 630
+// instructions a call (tiny, 195,000 files: 4.5% of all).
+template <std::size_t N>
+const char* fdPath(std::string_view prefix, int fd, char (&out)[N]) {
+  static_assert(N >= 32);
+  char digits[12];
+  int n = 0;
+  for (unsigned v = static_cast<unsigned>(fd);; v /= 10) {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    if (v < 10) break;
+  }
+  char* p = std::copy(prefix.begin(), prefix.end(), out);
+  while (n > 0) *p++ = digits[--n];
+  *p = '\0';
+  return out;
+}
+
 // Opens the regular file held by the descriptor `pathFd`, which `looked`
 // describes, for reading. Through /proc the very file of the descriptor is
 // opened, whatever the entry holds by now. Where /proc cannot be had the
@@ -302,12 +344,10 @@ attempt openForReading(const lookupDirectory& dir, int dirFd, const char* name,
                        int pathFd, const struct stat& looked, int& fd) {
   constexpr int kReadFlags = O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
   char own[32];
-  if (dir.OwnFds >= 0 && dir.OwnPid == static_cast<int>(getpid())) {
-    std::snprintf(own, sizeof own, "%d", pathFd);
-    fd = openAt(dir.OwnFds, own, kReadFlags);
+  if (dir.OwnFds >= 0 && *dir.OwnMark != 0) {
+    fd = openAt(dir.OwnFds, fdPath("", pathFd, own), kReadFlags);
   } else {
-    std::snprintf(own, sizeof own, "/proc/self/fd/%d", pathFd);
-    fd = openAt(AT_FDCWD, own, kReadFlags);
+    fd = openAt(AT_FDCWD, fdPath("/proc/self/fd/", pathFd, own), kReadFlags);
   }
   if (fd >= 0) return {};
   // ENOENT: no /proc (the descriptor itself exists); EACCES may also be a

@@ -55,12 +55,15 @@ struct lookupDirectory {
   int Fd = -1;
   fileStatus Status{fileFailure::kNotFound, 0};  // why Fd is -1
   // The process's own descriptors (/proc/self/fd) held open too, through
-  // which a file is opened again for reading, and the process that opened
-  // it (a child forked since would find its parent's there); -1 without
-  // /proc. Looking a descriptor up there rather than by the whole path:
-  // tiny (195,000 files) system time 2.12 -> 1.93 s, 0.91 of the time.
+  // which a file is opened again for reading; -1 without /proc. Looking a
+  // descriptor up there rather than by the whole path: tiny (195,000
+  // files) system time 2.12 -> 1.93 s, 0.91 of the time.
   int OwnFds = -1;
-  int OwnPid = 0;
+  // A page that the system clears in a child forked since OwnFds was
+  // opened, which would find its parent's descriptors there: a mark that
+  // is not 0 says OwnFds is this process's, where asking for the process
+  // id at each file took 1.6% of tiny's time. Null with OwnFds -1.
+  unsigned char* OwnMark = nullptr;
 
   lookupDirectory() = default;
   lookupDirectory(lookupDirectory&& other) noexcept;

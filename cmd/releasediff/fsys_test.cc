@@ -471,6 +471,49 @@ TEST(ReadRegularFileAtTest, EntrySwappedAfterTheLookIsNotOpened) {
   }
 }
 
+// A directory opened before a fork is used in the child: the child's file
+// is read, never the descriptor of the same number in the parent, which
+// by then holds a FIFO there. A child that looked its parent's
+// descriptors up would open that FIFO (and read a wrong file or none).
+TEST(ReadRegularFileAtTest, DirectoryOpenedBeforeAForkReadsTheChildsFile) {
+  TempDir tmp;
+  writeFile(tmp.sub("x.json"), "{\"child\":1}");
+  ASSERT_EQ(mkfifo(tmp.sub("fifo").c_str(), 0600), 0);
+  const lookupDirectory dir = openLookupDirectory(tmp.path());
+  int ready[2];
+  ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+  // The child's first free descriptor, where it holds the file it reads.
+  const int next = dup(0);
+  ASSERT_GE(next, 0);
+  close(next);
+  const pid_t child = fork();
+  if (child == 0) {
+    char c;
+    if (read(ready[0], &c, 1) != 1) _exit(2);
+    memory::PaddedBuffer data;
+    const fileStatus got = readRegularFileAt(dir, "x.json", data, kOptions);
+    const bool ok =
+        got.Failure == fileFailure::kNone && data.View() == "{\"child\":1}";
+    _exit(ok ? 0 : 1);
+  }
+  ASSERT_GT(child, 0);
+  // The parent holds the FIFO, without blocking, at the child's number.
+  const int fifo = open(tmp.sub("fifo").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fifo, 0);
+  if (fifo != next) {
+    ASSERT_EQ(dup2(fifo, next), next);
+    close(fifo);
+  }
+  ASSERT_EQ(write(ready[1], "x", 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  close(next);
+  close(ready[0]);
+  close(ready[1]);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // Memory follows the bytes that arrive: a sparse file that claims a
 // terabyte is read one chunk at a time, and the first chunk that shows it
 // cannot be of use ends the read.

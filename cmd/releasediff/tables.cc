@@ -29,6 +29,9 @@ const lexver::Version& versionTable::version(std::uint32_t id) {
 }
 
 void versionTable::sort(std::vector<std::uint32_t>& ids) {
+  // One version has its order without being parsed: tiny, whose packages
+  // mostly have one, spent 5.7% of its instructions parsing them.
+  if (ids.size() < 2) return;
   for (std::uint32_t id : ids) version(id);
   std::sort(ids.begin(), ids.end(), [&](std::uint32_t a, std::uint32_t b) {
     const int c = lexver::Compare(*Versions[a].Parsed, *Versions[b].Parsed);
