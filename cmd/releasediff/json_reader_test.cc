@@ -659,6 +659,10 @@ TEST(DecodeCacheTest, BadStringsSpoilTheFileEvenWhenSkipped) {
       {"{\"releases\":[{\"name\":\"", "\"}]}"},
       {"{\"releases\":[{\"x\":\"", "\"}]}"},
       {"{\"releases\":[{\"", "\":1}]}"},
+      // A release key whose first byte starts no field key is only
+      // validated, not decoded.
+      {"{\"releases\":[{\"x", "\":1}]}"},
+      {"{\"releases\":[{\"N", "\":1}]}"},
       {"{\"x\":[\"", "\"]}"},
       {"{\"x\":{\"", "\":1}}"},
       {"{\"", "\":1}"},
