@@ -99,7 +99,10 @@ void queue(const cacheRelease& r, packageState& s) {
   lookahead& l = s.Pending;
   pendingRelease& p = l.Ring[l.Added % lookahead::kDepth];
   p.Release = r;
-  p.Name = effectiveName(r.Name, r.Filename, r.Download);
+  // Most releases have a name, which is then the effective name: asking
+  // first saves the call (0.5% of the instructions on dense0).
+  p.Name =
+      !r.Name.empty() ? r.Name : effectiveName(r.Name, r.Filename, r.Download);
   p.Hash = s.Names.hashOf(p.Name);
   s.Names.Index.Prefetch(p.Hash);
   if (++l.Added - l.Taken == lookahead::kDepth) {
