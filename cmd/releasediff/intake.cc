@@ -24,7 +24,7 @@
 
 void sideAssets::list(std::uint32_t versionId, std::size_t versionCount) {
   if (Listed.size() <= versionId) Listed.resize(versionCount);
-  Listed[versionId] = true;
+  Listed[versionId] = 1;
   Versions.push_back(versionId);
 }
 
