@@ -166,11 +166,11 @@ inline char* skipSpace(char* p) {
 // skipSpace for a place whose last run is `run`, which it then holds.
 inline char* skipSpaceAt(char* p, spaceRun& run) {
   if (!isSpace(static_cast<unsigned char>(*p))) return p;
-    // The 16 bytes read lie inside the data or its padding, and the byte
-    // after a run that matches is at most its 16th.
 #if defined(RELEASEDIFF_SSE2)
-  // One compare of 16 bytes instead of two masked words: 0.6% fewer
-  // instructions on dense0, whose LIVE files are indented.
+  // The 16 bytes read lie inside the data or its padding, and the byte
+  // after a run that matches is at most its 16th. One compare of 16 bytes
+  // instead of two masked words: 0.6% fewer instructions on dense0, whose
+  // LIVE files are indented.
   const __m128i written = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i remembered =
       _mm_load_si128(reinterpret_cast<const __m128i*>(run.words));
@@ -181,6 +181,7 @@ inline char* skipSpaceAt(char* p, spaceRun& run) {
     return p + run.length;
   }
 #else
+  // As above, with two masked words.
   const std::uint64_t differ =
       ((memory::Load64(p) ^ run.words[0]) & run.masks[0]) |
       ((memory::Load64(p + 8) ^ run.words[1]) & run.masks[1]);
@@ -832,8 +833,7 @@ constexpr std::uint32_t bytePair(char a, char b) {
 // indented ones one space between, each told by one word comparison
 // instead of a test of each byte: together with the "," test after a
 // value (readRelease), 3.5% fewer instructions on dense0 and 3.0% on
-// dense30. Tested by
-// DecodeCacheTest.SyntaxWhiteSpaceAndTrailingText.
+// dense30. Tested by DecodeCacheTest.SyntaxWhiteSpaceAndTrailingText.
 inline char* memberValue(char* p, readState& state) {
   const std::uint32_t w = memory::Load32(p);
   if ((w & 0xFFFF) == bytePair(':', '"')) return p + 1;
