@@ -39,8 +39,8 @@ class SlotIndex {
   // more are filled, clearing all costs at most eight slots an item.
   // A smaller table keeps the zeroed slots past its end, and growing goes
   // on into them: the names LIVE lists under several versions grow their
-  // index from nothing for each package (0.25% fewer instructions on dense0,
-  // a fifth of setUnderMany's).
+  // index from nothing for each package (0.45% fewer instructions on dense0,
+  // the same peak memory).
   void Reset(std::size_t expected) {
     const std::size_t size = sizeFor(expected);
     if (used <= logLimit && size <= slots.size()) {
@@ -122,11 +122,18 @@ class SlotIndex {
   // Moves every item to a larger table; the log of filled slots no longer
   // holds and is given up until the next Reset.
   void grow() {
-    const auto end = slots.begin() + static_cast<std::ptrdiff_t>(mask + 1);
-    const std::vector<std::uint64_t> old(slots.begin(), end);
-    std::fill(slots.begin(), end, 0);
-    const std::size_t size = sizeFor(old.size());
-    if (slots.size() < size) slots.resize(size, 0);
+    const std::size_t size = sizeFor(mask + 1);
+    std::vector<std::uint64_t> old;
+    if (slots.size() < size) {
+      // No room: new memory, and the old slots move aside whole.
+      old.swap(slots);
+      old.resize(mask + 1);
+      slots.assign(size, 0);
+    } else {
+      const auto end = slots.begin() + static_cast<std::ptrdiff_t>(mask + 1);
+      old.assign(slots.begin(), end);
+      std::fill(slots.begin(), end, 0);
+    }
     mask = size - 1;
     logLimit = 0;
     for (std::uint64_t slot : old) {
