@@ -24,7 +24,7 @@
 
 void sideAssets::list(std::uint32_t versionId, std::size_t versionCount) {
   if (Listed.size() <= versionId) Listed.resize(versionCount);
-  Listed[versionId] = true;
+  Listed[versionId] = 1;
   Versions.push_back(versionId);
 }
 
@@ -99,7 +99,10 @@ void queue(const cacheRelease& r, packageState& s) {
   lookahead& l = s.Pending;
   pendingRelease& p = l.Ring[l.Added % lookahead::kDepth];
   p.Release = r;
-  p.Name = effectiveName(r.Name, r.Filename, r.Download);
+  // Most releases have a name, which is then the effective name: asking
+  // first saves the call (0.5% of the instructions on dense0).
+  p.Name =
+      !r.Name.empty() ? r.Name : effectiveName(r.Name, r.Filename, r.Download);
   p.Hash = s.Names.hashOf(p.Name);
   s.Names.Index.Prefetch(p.Hash);
   if (++l.Added - l.Taken == lookahead::kDepth) {

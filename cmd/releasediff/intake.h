@@ -31,7 +31,10 @@ struct assetRef {
 struct sideAssets {
   memory::HugePageVector<assetRef> Assets;
   std::vector<std::uint32_t> Versions;
-  std::vector<bool> Listed;  // by version id
+  // By version id, 1 when listed. Bytes, not std::vector<bool>: every asset
+  // asks, and a bit costs shifts and masks (0.65% more instructions on
+  // dense0).
+  std::vector<std::uint8_t> Listed;
   // Neighbouring assets mostly share their version text: looking every
   // version up instead is 4.0% more instructions on M. Tested by
   // CompareEntriesTest.NormalisedVersionsMatch and VersionListsInVersionOrder.
@@ -49,7 +52,7 @@ struct sideAssets {
   }
 
   bool isListed(std::uint32_t versionId) const {
-    return versionId < Listed.size() && Listed[versionId];
+    return versionId < Listed.size() && Listed[versionId] != 0;
   }
 
   void list(std::uint32_t versionId, std::size_t versionCount);

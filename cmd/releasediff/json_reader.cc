@@ -52,10 +52,14 @@ static_assert(memory::PaddedBuffer::kPadding >= kLiteralLookahead);
 // next read must wait for. Indented files decode 1.45 times as fast, 0.92
 // of the time on L when it came in, 3.4% of the instructions on M now;
 // tested by DecodeCacheTest.WhiteSpaceThatChangesFromReleaseToRelease.
-struct spaceRun {
+// Aligned, so that the SSE2 comparison takes the two words as one operand.
+struct alignas(16) spaceRun {
   std::uint64_t words[2] = {};
   std::uint64_t masks[2] = {};
   std::size_t length = 0;  // 0: none remembered
+  // A bit for each of the 16 bytes past `length`. With none remembered only
+  // the first byte counts, and it must be zero, which no run's is.
+  unsigned ignored = 0xFFFEu;
 };
 
 // The places of the release list whose runs are remembered.
@@ -162,8 +166,22 @@ inline char* skipSpace(char* p) {
 // skipSpace for a place whose last run is `run`, which it then holds.
 inline char* skipSpaceAt(char* p, spaceRun& run) {
   if (!isSpace(static_cast<unsigned char>(*p))) return p;
+#if defined(RELEASEDIFF_SSE2)
   // The 16 bytes read lie inside the data or its padding, and the byte
-  // after a run that matches is at most its 16th.
+  // after a run that matches is at most its 16th. One compare of 16 bytes
+  // instead of two masked words: 0.6% fewer instructions on dense0, whose
+  // LIVE files are indented.
+  const __m128i written = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i remembered =
+      _mm_load_si128(reinterpret_cast<const __m128i*>(run.words));
+  const auto same = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(written, remembered)));
+  if ((same | run.ignored) == 0xFFFFu &&
+      !isSpace(static_cast<unsigned char>(p[run.length]))) {
+    return p + run.length;
+  }
+#else
+  // As above, with two masked words.
   const std::uint64_t differ =
       ((memory::Load64(p) ^ run.words[0]) & run.masks[0]) |
       ((memory::Load64(p + 8) ^ run.words[1]) & run.masks[1]);
@@ -171,11 +189,13 @@ inline char* skipSpaceAt(char* p, spaceRun& run) {
       !isSpace(static_cast<unsigned char>(p[run.length]))) {
     return p + run.length;
   }
+#endif
   char* const end = skipSpace(p);
   const auto length = static_cast<std::size_t>(end - p);
   run = spaceRun{};
   if (length <= 16) {
     run.length = length;
+    run.ignored = 0xFFFFu & ~((1u << length) - 1);
     for (std::size_t i = 0; i < length; ++i) {
       run.words[i / 8] |=
           static_cast<std::uint64_t>(static_cast<unsigned char>(p[i]))
@@ -223,8 +243,12 @@ inline char* scanPlain(char* p) {
     __m128i stop =
         _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash));
     if constexpr (kStopAtHigh) {
-      // Signed: bytes below 0x20 and bytes 0x80 and above, in one compare.
-      stop = _mm_or_si128(stop, _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+      // Bytes below 0x20 and bytes 0x80 and above, as signed bytes those
+      // below 0x20: the saturating difference is negative exactly for them,
+      // and only the sign bits are gathered below. A signed compare instead
+      // compiled to three instructions, the difference to one: 2.7% fewer
+      // instructions on dense0.
+      stop = _mm_or_si128(stop, _mm_subs_epi8(v, _mm_set1_epi8(0x20)));
     } else {
       const __m128i max = _mm_set1_epi8(0x1F);
       stop = _mm_or_si128(stop, _mm_cmpeq_epi8(_mm_max_epu8(v, max), max));
@@ -578,12 +602,36 @@ constexpr fieldByFirstByte makeFieldByFirstByte() {
 
 constexpr fieldByFirstByte kFieldByFirstByte = makeFieldByFirstByte();
 
+// What the first byte after a key's opening quote, as written, tells of the
+// key: the field whose key starts with the byte in either case, kUndecided
+// where only the decoded key can tell (a backslash, or a byte 0x80 and above
+// that may begin a character folding to a key's letter), kUnknown where no
+// decoded key can be a field's (an ASCII byte that starts no field key in
+// either case: the decoded key's first character is that byte).
+constexpr fieldId kUndecided = static_cast<fieldId>(kReleaseKeyCount + 1);
+
+constexpr fieldByFirstByte makeFieldByWrittenFirstByte() {
+  fieldByFirstByte t{};
+  for (int c = 0; c < 256; ++c) {
+    t.of[c] = c == '\\' || c >= 0x80
+                  ? kUndecided
+                  : kFieldByFirstByte
+                        .of[text::LowerAscii(static_cast<unsigned char>(c))];
+  }
+  return t;
+}
+
+constexpr fieldByFirstByte kFieldByWrittenFirstByte =
+    makeFieldByWrittenFirstByte();
+
 // A field key written plainly and its closing quote, as two words with the
 // masks of the bytes that count in each, the first byte in the low bits.
-struct plainKey {
+// Aligned, so that the SSE2 comparison takes the two words as one operand.
+struct alignas(16) plainKey {
   std::uint64_t words[2] = {};
   std::uint64_t masks[2] = {};
   std::size_t length = 0;  // of the key and its closing quote
+  unsigned ignored = 0;    // a bit for each of the 16 bytes past `length`
 };
 
 struct plainKeyTable {
@@ -597,6 +645,7 @@ constexpr plainKeyTable makePlainKeys() {
     plainKey& k = t.of[f];
     k.length = key.size() + 1;
     if (k.length > 16) throw "a field key longer than two words";
+    k.ignored = 0xFFFFu & ~((1u << k.length) - 1);
     for (std::size_t i = 0; i < k.length; ++i) {
       const auto c = static_cast<unsigned char>(i < key.size() ? key[i] : '"');
       k.words[i / 8] |= static_cast<std::uint64_t>(c) << (8 * (i % 8));
@@ -648,21 +697,56 @@ fieldId matchField(std::string_view key) {
   return kUnknown;
 }
 
-// The field whose key, written plainly, and its closing quote stand at `p`
-// (after the opening quote), or kUnknown; a name that matches a key byte
-// for byte is that key. Hot: one table look-up and a masked comparison of
-// two words instead of a scan of the name and a match by its length:
-// compact files decode 1.18 times as fast (indented ones as before), and
-// without it a run on M takes 10.8% more instructions. Tested by
-// DecodeCacheTest.CaseFoldedKeys and AllNineFieldsInOrder.
+// The eight bytes of `w` with the ASCII capitals lowered, each byte on its
+// own: the sums stay below 0x100 in every byte, so no carry crosses into
+// the next.
+inline std::uint64_t lowerAsciiWord(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const std::uint64_t low7 = w & ~kHigh;
+  const std::uint64_t atLeastA = low7 + kOnes * (0x80 - 'A');
+  const std::uint64_t pastZ = low7 + kOnes * (0x80 - 'Z' - 1);
+  const std::uint64_t upper = atLeastA & ~pastZ & ~w & kHigh;
+  return w | upper >> 2;
+}
+
+// The field whose key, written plainly in ASCII of any case, and its
+// closing quote stand at `p` (after the opening quote); kUnknown when the
+// written first byte tells that no field can be meant, kUndecided when only
+// the decoded key can tell. A name that matches a key byte for byte, or
+// once its ASCII capitals are lowered, is that key, as matchField would
+// find. Hot: one table look-up and a masked comparison of two words instead
+// of a scan of the name and a match by its length: compact files decode
+// 1.18 times as fast (indented ones as before), and without it a run on M
+// takes 10.8% more instructions. Capitalised keys, frequent in the dense
+// shapes' Go files, lowered here rather than decoded and matched: 2.9%
+// fewer instructions on dense30. Tested by DecodeCacheTest.CaseFoldedKeys and
+// AllNineFieldsInOrder.
 inline fieldId plainField(const char* p) {
-  const fieldId f = kFieldByFirstByte.of[static_cast<unsigned char>(*p)];
-  if (f == kUnknown) return kUnknown;
+  const fieldId f = kFieldByWrittenFirstByte.of[static_cast<unsigned char>(*p)];
+  if (f >= kUnknown) return f;
   const plainKey& k = kPlainKeys.of[f];
+#if defined(RELEASEDIFF_SSE2)
+  // One compare of 16 bytes: 2.9% fewer instructions on dense0 than the
+  // two masked words below.
+  const __m128i written = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i key = _mm_load_si128(reinterpret_cast<const __m128i*>(k.words));
+  const auto same =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(written, key)));
+  if ((same | k.ignored) == 0xFFFFu) return f;
+#endif
+  const std::uint64_t w0 = memory::Load64(p);
+  const std::uint64_t w1 = memory::Load64(p + 8);
+#if !defined(RELEASEDIFF_SSE2)
+  if ((((w0 ^ k.words[0]) & k.masks[0]) | ((w1 ^ k.words[1]) & k.masks[1])) ==
+      0) {
+    return f;
+  }
+#endif
   const std::uint64_t differ =
-      ((memory::Load64(p) ^ k.words[0]) & k.masks[0]) |
-      ((memory::Load64(p + 8) ^ k.words[1]) & k.masks[1]);
-  return differ == 0 ? f : kUnknown;
+      ((lowerAsciiWord(w0) ^ k.words[0]) & k.masks[0]) |
+      ((lowerAsciiWord(w1) ^ k.words[1]) & k.masks[1]);
+  return differ == 0 ? f : kUndecided;
 }
 
 inline bool isReleasesKey(std::string_view key) {
@@ -738,6 +822,39 @@ inline void clearUnset(cacheRelease& release, unsigned set) {
   }
 }
 
+// The two bytes `a` and `b` as Load32 holds them in its low bits.
+constexpr std::uint32_t bytePair(char a, char b) {
+  return static_cast<unsigned char>(a) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 8;
+}
+
+// After a member name's closing quote at `p`: the start of the member's
+// value. Compact files put the value's quote right after the colon and
+// indented ones one space between, each told by one word comparison
+// instead of a test of each byte: together with the "," test after a
+// value (readRelease), 3.5% fewer instructions on dense0 and 3.0% on
+// dense30. Tested by DecodeCacheTest.SyntaxWhiteSpaceAndTrailingText.
+inline char* memberValue(char* p, readState& state) {
+  const std::uint32_t w = memory::Load32(p);
+  if ((w & 0xFFFF) == bytePair(':', '"')) return p + 1;
+  if ((w & 0xFFFFFF) == (bytePair(':', ' ') | std::uint32_t{'"'} << 16)) {
+    return p + 2;
+  }
+  p = skipSpace(p);
+  if (*p != ':') return syntaxError(state, p);
+  return skipSpace(p + 1);
+}
+
+// Validates the value of a member of no field at `p` and returns the
+// position after it. Numbers and strings, which most such members hold, are
+// read here rather than by skipValue, whose set-up they do not need.
+inline char* skipMemberValue(char* p, readState& state) {
+  const auto c = static_cast<unsigned char>(*p);
+  if (isDigit(c) || c == '-') return skipNumber(p, state);
+  if (c == '"') return skipString(p + 1, state);
+  return skipValue(p, kReleaseLevel, state);
+}
+
 // Reads the members of a release object; `p` is after its '{'.
 char* readRelease(char* p, cacheRelease& release, readState& state) {
   unsigned set = 0;  // fields given a string, by fieldId
@@ -746,22 +863,24 @@ char* readRelease(char* p, cacheRelease& release, readState& state) {
     clearUnset(release, set);
     return p + 1;
   }
-  for (;;) {  // Hot: release members.
-    if (*p != '"') return syntaxError(state, p);
+  if (*p != '"') return syntaxError(state, p);
+  for (;;) {  // Hot: release members; `p` is at the name's opening quote.
     // The 16 bytes read after the quote lie inside the data or its padding.
     fieldId field = plainField(p + 1);
-    if (field != kUnknown) {
-      p = skipSpace(p + 1 + kPlainKeys.of[field].length);
-      if (*p != ':') return syntaxError(state, p);
-      p = skipSpace(p + 1);
+    if (field < kUnknown) {
+      p = memberValue(p + 1 + kPlainKeys.of[field].length, state);
+    } else if (field == kUnknown) {
+      // A name of no field needs no decoding, only validating.
+      p = skipString(p + 1, state);
+      if (p != nullptr) p = memberValue(p, state);
     } else {
       std::string_view key;
       p = readMemberName(p, key, state);
-      if (p == nullptr) return nullptr;
       field = matchField(key);
     }
+    if (p == nullptr) return nullptr;
     if (field == kUnknown) {
-      p = skipValue(p, kReleaseLevel, state);
+      p = skipMemberValue(p, state);
     } else if (*p == '"') {
       p = readString(p + 1, release.*kFieldMembers[field], state, &state.grown);
       set |= 1u << field;
@@ -771,10 +890,16 @@ char* readRelease(char* p, cacheRelease& release, readState& state) {
       return rejectValue(p, decodeFailure::kFieldKind, state);
     }
     if (p == nullptr) return nullptr;
+    // Compact files: the next member's quote right after the comma.
+    if ((memory::Load32(p) & 0xFFFF) == bytePair(',', '"')) {
+      ++p;
+      continue;
+    }
     bool closed = false;
     p = nextListItem(p, '}', closed, state, kAfterValue, kMemberStart);
     if (closed) clearUnset(release, set);
     if (closed || p == nullptr) return p;
+    if (*p != '"') return syntaxError(state, p);
   }
 }
 

@@ -194,6 +194,15 @@ TEST(DecodeCacheTest, SyntaxWhiteSpaceAndTrailingText) {
       present(" \t\r\n{}\r\n\t "),
       present("\nnull\n"),
       present("{ \"releases\" : [ { \"name\" : \"a\" } , null ] }", 2),
+      // Around a release member's colon and comma: the compact and the
+      // indented spellings are told by a word test, any other by a scan.
+      present("{\"releases\":[{\"name\":  \"a\",\"os\":\t\"b\"}]}", 1),
+      present("{\"releases\":[{\"name\" :\"a\" ,\"os\": \"b\", \"x\":1}]}", 1),
+      rejected("{\"releases\":[{\"name\": :\"a\"}]}", kSyntax, ":\"a\"}]}"),
+      rejected("{\"releases\":[{\"size\": :1}]}", kSyntax, ":1}]}"),
+      rejected("{\"releases\":[{\"name\":\"a\",,\"os\":\"b\"}]}", kSyntax,
+               ",\"os\":\"b\"}]}"),
+      rejected("{\"releases\":[{\"size\":1,\n}]}", kSyntax, "}]}"),
       rejected("\f{}", kSyntax, "\f{}"),
       rejected("{}\v", kTrailingText, "\v"),
       rejected("{\xC2\xA0}", kSyntax, "\xC2\xA0}"),
@@ -659,6 +668,10 @@ TEST(DecodeCacheTest, BadStringsSpoilTheFileEvenWhenSkipped) {
       {"{\"releases\":[{\"name\":\"", "\"}]}"},
       {"{\"releases\":[{\"x\":\"", "\"}]}"},
       {"{\"releases\":[{\"", "\":1}]}"},
+      // A release key whose first byte starts no field key is only
+      // validated, not decoded.
+      {"{\"releases\":[{\"x", "\":1}]}"},
+      {"{\"releases\":[{\"N", "\":1}]}"},
       {"{\"x\":[\"", "\"]}"},
       {"{\"x\":{\"", "\":1}}"},
       {"{\"", "\":1}"},

@@ -75,9 +75,18 @@ TEST(SlotIndexTest, ResetForgetsEveryItem) {
     std::size_t next;  // the Reset after them
   };
   const resetCase cases[] = {
-      {100000, 3, 100000},    {100000, 3, 10},         {100000, 3, 400000},
-      {100000, 5000, 100000}, {100000, 30000, 100000}, {0, 5000, 0},
-      {0, 5000, 10},          {0, 5000, 100000},       {0, 1, 0},
+      {100000, 3, 100000},
+      {100000, 3, 10},
+      {100000, 3, 400000},
+      {100000, 5000, 100000},
+      {100000, 30000, 100000},
+      {0, 5000, 0},
+      {0, 5000, 10},
+      {0, 5000, 100000},
+      {0, 1, 0},
+      // A small table over the zeroed slots of a large one, which the
+      // items after it grow into.
+      {100000, 30000, 10},
   };
   for (const resetCase& c : cases) {
     table t;
