@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cmd/releasediff/categorize.h"
 #include "cmd/releasediff/intake.h"
 #include "cmd/releasediff/json_reader.h"
 #include "cmd/releasediff/testutil.h"
@@ -435,6 +436,85 @@ TEST(CompareEntriesTest, ReadingFilesAgreesWithDecodedEntries) {
           describe(compare(dir.sub("live"), dir.sub("go"), p.pkg, scope).Diff),
           want)
           << p.pkg;
+    }
+  }
+}
+
+std::string describe(const diffCounts& c) {
+  std::string out;
+  for (const std::int64_t n :
+       {c.OnlyInLive, c.OnlyInGo, c.SourceArchivesOnlyInGo, c.GoExtraVersions,
+        c.LiveExtraVersions}) {
+    out.append(std::to_string(n)).push_back(' ');
+  }
+  for (std::size_t f = 0; f < kFieldCount; ++f) {
+    out.append(std::to_string(c.BothSet[f])).push_back('/');
+    out.append(std::to_string(c.OneEmpty[f])).push_back(' ');
+  }
+  return out;
+}
+
+// A result without lists has the counts, and so the labels, of the full
+// one, in every scope: the counts are taken from the tables, not from the
+// lists, and the version lists are then sorted only where a scope reads
+// their order (LIVE's window, each side's newest), so the files list their
+// versions out of order.
+TEST(CompareEntriesTest, CountsAgreeWithTheLists) {
+  struct filePair {
+    std::string pkg, live, go;
+  };
+  const std::string liveFile =
+      R"({"releases":[)"
+      R"({"version":"4.0","name":"a-4.0.tgz"},)"
+      R"({"version":"5.0-rc1","name":"a-5.0.tgz"},)"
+      R"({"version":"1.0","name":"a-1.0.tgz","os":"linux","libc":"gnu"},)"
+      R"({"version":"1.0","name":"SHA256SUMS"},)"
+      R"({"version":"v2.0","name":"a-2.0.tgz","os":"linux","arch":"x64"},)"
+      R"({"version":"v2.0","name":"b-2.0.tgz","ext":".zip"},)"
+      R"({"version":"3.0","name":"a-3.0.tgz","libc":"musl","channel":"b"},)"
+      R"({"version":"3.0","name":"live-only-3.0.tgz"}]})";
+  const std::string goFile =
+      R"({"releases":[)"
+      R"({"version":"1.0","name":"a-1.0.tgz","os":"darwin","libc":""},)"
+      R"({"version":"6.0","name":"a-6.0.tgz"},)"
+      R"({"version":"2.0","name":"a-2.0.tgz","os":"linux","arch":"amd64"},)"
+      R"({"version":"2.0","name":"v2.0.tar.gz"},)"
+      R"({"version":"3.0","name":"a-3.0.tgz","libc":"gnu","channel":""},)"
+      R"({"version":"3.0","name":"refs/tags/v3.0.zip"},)"
+      R"({"version":"3.0","name":"a-3.0.deb"},)"
+      R"({"version":"4.0","name":"a-4.0.tgz","os":"windows"}]})";
+  const filePair pairs[] = {
+      {"a", liveFile, goFile},
+      {"b", goFile, liveFile},
+      {"c", liveFile, liveFile},
+      {"d", liveFile, "{\"releases\":[]}"},
+  };
+  testutil::TempDir dir;
+  for (const filePair& p : pairs) {
+    testutil::writeFile(dir.sub("live/" + p.pkg + ".json"), p.live);
+    testutil::writeFile(dir.sub("go/" + p.pkg + ".json"), p.go);
+  }
+  testutil::writeFile(dir.sub("live/only-live.json"), liveFile);
+  const hash::Seed seed = hash::SeedFrom(1);
+  for (const versionScope scope :
+       {versionScope::kAll, versionScope::kLatest, versionScope::kWindowed}) {
+    cacheMonth live = openMonth(dir.sub("live"));
+    cacheMonth go = openMonth(dir.sub("go"));
+    compareWorkspace ws = makeWorkspace(live, go, readOptions{}, seed);
+    for (const char* pkg : {"a", "b", "c", "d", "only-live", "absent"}) {
+      packageComparison full = compare(ws, pkg, scope, resultShape::kLists);
+      packageComparison counted = compare(ws, pkg, scope, resultShape::kCounts);
+      EXPECT_EQ(describe(full.Counts), describe(countsOf(full.Diff, seed)))
+          << pkg;
+      EXPECT_EQ(describe(counted.Counts), describe(full.Counts)) << pkg;
+      EXPECT_TRUE(
+          counted.Diff.OnlyInLive.empty() && counted.Diff.OnlyInGo.empty() &&
+          counted.Diff.FieldDiffs.empty() &&
+          counted.Diff.VersionsLive.empty() && counted.Diff.VersionsGo.empty())
+          << pkg;
+      categorize(full.Diff, seed);
+      categorize(counted.Diff, counted.Counts);
+      EXPECT_EQ(counted.Diff.Categories, full.Diff.Categories) << pkg;
     }
   }
 }

@@ -107,3 +107,16 @@ std::vector<fieldDiff> fieldDisagreements::takeSorted() {
   }
   return out;
 }
+
+void fieldDisagreements::takeCounts(std::int64_t (&bothSet)[kFieldCount],
+                                    std::int64_t (&oneEmpty)[kFieldCount]) {
+  static constexpr std::array<comparedField, kFieldCount> kFieldOf =
+      fieldsBySortRank();
+  for (std::size_t r = 0; r < kFieldCount; ++r) {
+    const std::size_t f = fieldIndex(kFieldOf[r]);
+    for (const pendingDiff& d : BySortRank[r]) {
+      ++(!d.Live.empty() && !d.Go.empty() ? bothSet : oneEmpty)[f];
+    }
+    BySortRank[r].clear();
+  }
+}

@@ -53,6 +53,11 @@ struct fieldDisagreements {
   // Every disagreement, by field sort rank and then by file name; the
   // buckets are left empty.
   std::vector<fieldDiff> takeSorted();
+  // How many disagreements each field has (by fieldIndex) with both values
+  // set, and with one of them empty, added to `bothSet` and `oneEmpty`; the
+  // buckets are left empty.
+  void takeCounts(std::int64_t (&bothSet)[kFieldCount],
+                  std::int64_t (&oneEmpty)[kFieldCount]);
 };
 
 // Adds to `out` the field kComparedFields[I] when the LIVE values `l` and

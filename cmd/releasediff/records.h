@@ -111,6 +111,20 @@ struct fieldDiff {
   bool BothSet = false;
 };
 
+// What a package's labels are made of: the sizes of its one-sided lists,
+// the source archives among Go's, the versions each side lists and the
+// other does not, and the field disagreements per field, with both values
+// set or one empty (by fieldIndex).
+struct diffCounts {
+  std::int64_t OnlyInLive = 0;
+  std::int64_t OnlyInGo = 0;
+  std::int64_t SourceArchivesOnlyInGo = 0;
+  std::int64_t GoExtraVersions = 0;
+  std::int64_t LiveExtraVersions = 0;
+  std::int64_t BothSet[kFieldCount] = {};
+  std::int64_t OneEmpty[kFieldCount] = {};
+};
+
 // The comparison result of one package.
 struct packageDiff {
   std::string Name;

@@ -138,8 +138,13 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
   // A file that kept changing counts as absent; the report is still
   // written, but the run is not a clean one.
   bool clean = true;
+  // The summary reads only each package's name and labels: its results
+  // come without lists (on dense30 a -summary run had been 15% more
+  // instructions sorting and copying them, and then let them go).
+  const resultShape shape =
+      opts.summary ? resultShape::kCounts : resultShape::kLists;
   for (const std::string& pkg : allPkgs) {
-    packageComparison c = compare(workspace, pkg, scope);
+    packageComparison c = compare(workspace, pkg, scope, shape);
     for (const runFailure& f : {sideFailure(c.Live, live.Path, pkg),
                                 sideFailure(c.Go, go.Path, pkg)}) {
       if (endsRun(f)) return fail(err, clock, f);
@@ -148,17 +153,7 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
         clean = false;
       }
     }
-    categorize(c.Diff, seed);
-    // The summary reads only each package's name and categories: its
-    // lists are let go now rather than held to the end of the run (on
-    // denseskew30 they were a third of the peak memory).
-    if (opts.summary) {
-      c.Diff.OnlyInLive = {};
-      c.Diff.OnlyInGo = {};
-      c.Diff.VersionsLive = {};
-      c.Diff.VersionsGo = {};
-      c.Diff.FieldDiffs = {};
-    }
+    categorize(c.Diff, c.Counts);
     diffs.push_back(std::move(c.Diff));
   }
   logLine(err, clock,
