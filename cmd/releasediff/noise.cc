@@ -9,9 +9,8 @@ namespace {
 using text::HasAt;
 
 // Contains -src-, _src., .src., -docs-, -rocm or -jetpack; and whether it
-// contains a "." and -linux-. One pass over the name. The hyphen patterns
-// are tried one after another: telling them apart by the byte after the
-// hyphen saved only 0.2% of the instructions on M and on skewed.
+// contains a "." and -linux-. One pass over the name; a hyphen is told
+// apart by the byte after it, so that each meets one pattern at most.
 struct partsFound {
   bool noise = false;
   bool dot = false;
@@ -23,16 +22,29 @@ partsFound scanParts(std::string_view n) {
   found.noise = text::AnyAtBytes(
       n,
       [n, &found](std::size_t i) {
+        const char next = i + 1 < n.size() ? n[i + 1] : '\0';
         switch (n[i]) {
           case '-':
-            found.linuxPart = found.linuxPart || HasAt(n, i, "-linux-");
-            return HasAt(n, i, "-src-") || HasAt(n, i, "-docs-") ||
-                   HasAt(n, i, "-rocm") || HasAt(n, i, "-jetpack");
+            switch (next) {
+              case 'l':
+                found.linuxPart = found.linuxPart || HasAt(n, i, "-linux-");
+                return false;
+              case 's':
+                return HasAt(n, i, "-src-");
+              case 'd':
+                return HasAt(n, i, "-docs-");
+              case 'r':
+                return HasAt(n, i, "-rocm");
+              case 'j':
+                return HasAt(n, i, "-jetpack");
+              default:
+                return false;
+            }
           case '_':
-            return HasAt(n, i, "_src.");
+            return next == 's' && HasAt(n, i, "_src.");
           case '.':
             found.dot = true;
-            return HasAt(n, i, ".src.");
+            return next == 's' && HasAt(n, i, ".src.");
           default:
             return false;
         }
@@ -50,10 +62,13 @@ bool isLiveNoise(std::string_view name) {
   // isLiveNoiseTest.LongNames.
   text::LowerScratch scratch;
   const std::string_view n = text::LowerInto(name, scratch);
+  // The verdict is an "or" of the rules, so the cheap tests come first,
+  // and meta assets, which mostly end in a meta suffix (a checksum or a
+  // signature), are told without the scan of the name's parts.
   if (text::EndsWithAny(n, ".deb", ".rpm", ".gpg")) return true;
   if (text::StartsWith(n, "src-")) return true;
+  if (classify::IsMetaAssetLowered(n)) return true;
   const partsFound parts = scanParts(n);
   if (parts.noise || !parts.dot) return true;
-  if (text::StartsWith(n, "fish-") && parts.linuxPart) return true;
-  return classify::IsMetaAssetLowered(n);
+  return text::StartsWith(n, "fish-") && parts.linuxPart;
 }

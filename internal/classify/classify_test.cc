@@ -52,6 +52,17 @@ TEST(IsMetaAssetTest, Table) {
       {"tool.ts", false},
       {"tool.d.ts", true},
       {"tool.json.sig", true},
+      // A source archive's suffix needs the separator before "src"; the
+      // parts are found where they start, at the name's ends as well.
+      {"src.tar.gz", false},
+      {"toolsrc.zip", false},
+      {"x_src.tar.xz", true},
+      {"buildable-artifact", true},
+      {"uildable-artifact", false},
+      {"hchecksums", true},
+      {"h", false},
+      {"sha256su", false},
+      {"tool.sha512sum.zip", true},
       // Non-ASCII capitals lower by the Unicode simple mapping: U+0130 to
       // "i" and KELVIN SIGN to "k".
       {"\xC4\xB0NSTALL.SH", true},
