@@ -33,6 +33,8 @@ bool looksLikeSourceArchive(std::string_view name) {
 
 diffCounts countsOf(const packageDiff& d, const hash::Seed& seed) {
   diffCounts c;
+  c.VersionsLive = static_cast<std::int64_t>(d.VersionsLive.size());
+  c.VersionsGo = static_cast<std::int64_t>(d.VersionsGo.size());
   c.OnlyInLive = static_cast<std::int64_t>(d.OnlyInLive.size());
   c.OnlyInGo = static_cast<std::int64_t>(d.OnlyInGo.size());
   for (const std::string& name : d.OnlyInGo) {
@@ -50,6 +52,13 @@ diffCounts countsOf(const packageDiff& d, const hash::Seed& seed) {
 
 bool hasDifferences(const packageDiff& d) {
   return !d.OnlyInLive.empty() || !d.OnlyInGo.empty() || !d.FieldDiffs.empty();
+}
+
+bool hasDifferences(const diffCounts& c) {
+  std::int64_t n = c.OnlyInLive + c.OnlyInGo;
+  for (std::size_t f = 0; f < kFieldCount; ++f)
+    n += c.BothSet[f] + c.OneEmpty[f];
+  return n > 0;
 }
 
 std::string countedLabel(std::string_view base, std::int64_t n) {
@@ -74,16 +83,11 @@ void categorize(packageDiff& d, const diffCounts& c) {
     labels.push_back("live-missing");
     return;
   }
-  std::int64_t fieldDiffs = 0;
-  for (std::size_t f = 0; f < kFieldCount; ++f) {
-    fieldDiffs += c.BothSet[f] + c.OneEmpty[f];
-  }
-  const bool oneSided = c.OnlyInLive > 0 || c.OnlyInGo > 0;
-  if (!oneSided && fieldDiffs == 0) {
+  if (!hasDifferences(c)) {
     labels.push_back("match");
     return;
   }
-  if (!oneSided) labels.push_back("fields-only");
+  if (c.OnlyInLive == 0 && c.OnlyInGo == 0) labels.push_back("fields-only");
 
   if (c.GoExtraVersions > 0) {
     labels.push_back(countedLabel("go-extra-versions", c.GoExtraVersions));

@@ -26,6 +26,7 @@ void categorize(packageDiff& d, const hash::Seed& seed);
 
 // Whether `d` lists a name on one side only or a field disagreement.
 bool hasDifferences(const packageDiff& d);
+bool hasDifferences(const diffCounts& c);
 
 // The counted form of labels and of the report's per-field counts:
 // "base(n)".

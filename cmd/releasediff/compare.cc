@@ -77,10 +77,13 @@ std::vector<std::string_view> onlyIn(std::uint8_t bit,
   return only;
 }
 
-// The names of `only`, sorted byte-wise.
-std::vector<std::string> sortedList(std::vector<std::string_view>& only) {
-  std::sort(only.begin(), only.end());
-  return std::vector<std::string>(only.begin(), only.end());
+// The first `keep` of the names of `only` in byte-wise order, sorted.
+std::vector<std::string> sortedList(std::vector<std::string_view>& only,
+                                    std::size_t keep) {
+  const auto end =
+      only.begin() + static_cast<std::ptrdiff_t>(std::min(keep, only.size()));
+  std::partial_sort(only.begin(), end, only.end());
+  return std::vector<std::string>(only.begin(), end);
 }
 
 // The versions of `ids` that `other` does not list.
@@ -178,6 +181,7 @@ packageDiff finish(const std::string& pkg, bool livePresent, bool goPresent,
                    packageState& s, versionScope scope, resultShape shape,
                    diffCounts& c) {
   const bool lists = shape == resultShape::kLists;
+  const bool counts = shape == resultShape::kCounts;
   packageDiff d;
   d.Name = pkg;
   d.LiveMissing = !livePresent;
@@ -192,6 +196,8 @@ packageDiff finish(const std::string& pkg, bool livePresent, bool goPresent,
     if (lists) d.VersionsGo = s.Versions.texts(s.Go.Versions);
     d.GoCount = static_cast<std::int64_t>(s.Go.Assets.size());
   }
+  c.VersionsLive = static_cast<std::int64_t>(s.Live.Versions.size());
+  c.VersionsGo = static_cast<std::int64_t>(s.Go.Versions.size());
   c.GoExtraVersions = notListedBy(s.Go.Versions, s.Live);
   c.LiveExtraVersions = notListedBy(s.Live.Versions, s.Go);
 
@@ -207,19 +213,18 @@ packageDiff finish(const std::string& pkg, bool livePresent, bool goPresent,
   for (const std::string_view name : onlyGo) {
     if (looksLikeSourceArchive(name)) ++c.SourceArchivesOnlyInGo;
   }
-  if (lists) {
-    d.OnlyInLive = sortedList(onlyLive);
-    d.OnlyInGo = sortedList(onlyGo);
+  if (!counts) {
+    const std::size_t keep = lists ? static_cast<std::size_t>(-1) : kListLimit;
+    d.OnlyInLive = sortedList(onlyLive, keep);
+    d.OnlyInGo = sortedList(onlyGo, keep);
   }
 
   if (livePresent && goPresent) {
+    s.Disagreements.count(c.BothSet, c.OneEmpty);
     if (lists) {
       d.FieldDiffs = s.Disagreements.takeSorted();
-      for (const fieldDiff& fd : d.FieldDiffs) {
-        ++(fd.BothSet ? c.BothSet : c.OneEmpty)[fieldIndex(fd.Field)];
-      }
-    } else {
-      s.Disagreements.takeCounts(c.BothSet, c.OneEmpty);
+    } else if (!counts) {
+      d.FieldDiffs = s.Disagreements.takeSorted(kListLimit);
     }
   }
   checkInvariants(d);

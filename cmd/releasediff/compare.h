@@ -43,12 +43,15 @@ struct compareWorkspace {
 compareWorkspace makeWorkspace(cacheMonth& live, cacheMonth& go,
                                const readOptions& read, const hash::Seed& seed);
 
-// What a comparison's result holds besides the counts its labels are made
-// of: every list, for the detail report, or none, for the summary, which
-// prints only the labels. Without the lists, the one-sided names are
-// neither sorted nor copied, the field disagreements are only counted, and
-// the version lists are sorted only where the scope needs their order.
-enum class resultShape { kLists, kCounts };
+// What a comparison's result holds besides the counts its labels and its
+// report are made of: every list (for a sampled report); the lists as a
+// report that cuts them shows them: the first kListLimit of each
+// one-sided list and of each field's disagreements with both values set,
+// and no version lists; or no list at all, for the summary, which prints
+// only the labels. Without every list, the one-sided names are not all
+// sorted or copied, the field disagreements are copied only where shown,
+// and the version lists are sorted only where the scope needs their order.
+enum class resultShape { kLists, kShown, kCounts };
 
 // The comparison of one package, and whether each side's file was present
 // and why not (the result says only that a side is missing). `Counts` are

@@ -454,11 +454,11 @@ std::string describe(const diffCounts& c) {
   return out;
 }
 
-// A result without lists has the counts, and so the labels, of the full
-// one, in every scope: the counts are taken from the tables, not from the
-// lists, and the version lists are then sorted only where a scope reads
-// their order (LIVE's window, each side's newest), so the files list their
-// versions out of order.
+// A result without lists, or with what a report shows of them, has the
+// counts, and so the labels, of the full one, in every scope: the counts are
+// taken from the tables, not from the lists, and the version lists are then
+// sorted only where a scope reads their order (LIVE's window, each side's
+// newest), so the files list their versions out of order.
 TEST(CompareEntriesTest, CountsAgreeWithTheLists) {
   struct filePair {
     std::string pkg, live, go;
@@ -495,18 +495,70 @@ TEST(CompareEntriesTest, CountsAgreeWithTheLists) {
     testutil::writeFile(dir.sub("go/" + p.pkg + ".json"), p.go);
   }
   testutil::writeFile(dir.sub("live/only-live.json"), liveFile);
+  // Longer lists than a report shows: one-sided names on both sides, and
+  // in one field disagreements with both values set and with one empty,
+  // several of them of one name (a name listed under several versions).
+  strings manyLive, manyGo;
+  auto libc = [](const char* prefix, int i) {
+    std::string value = R"("os":"linux","libc":")";
+    value.append(prefix).append(i < 0 ? "" : std::to_string(i));
+    value.push_back('"');
+    return value;
+  };
+  for (int i = 0; i < 40; ++i) {
+    const std::string v = std::to_string(i % 4);
+    std::string n = std::to_string((i * 7) % 40);
+    n.insert(0, 1, 'n');
+    const std::string name = i % 5 == 0 ? "same.tgz" : n + ".tgz";
+    manyLive.push_back(rel(v, name, libc("l", i)));
+    manyGo.push_back(rel(v, name, i % 3 == 0 ? libc("", -1) : libc("g", i)));
+    manyLive.push_back(rel(v, "live-" + n + ".zip"));
+    manyGo.push_back(rel(v, "go-" + n + ".zip"));
+  }
+  auto json = [](const strings& releases) {
+    std::string out = R"({"releases":[)";
+    for (std::size_t i = 0; i < releases.size(); ++i) {
+      out += (i > 0 ? "," : "") + releases[i];
+    }
+    return out + "]}";
+  };
+  testutil::writeFile(dir.sub("live/many.json"), json(manyLive));
+  testutil::writeFile(dir.sub("go/many.json"), json(manyGo));
   const hash::Seed seed = hash::SeedFrom(1);
   for (const versionScope scope :
        {versionScope::kAll, versionScope::kLatest, versionScope::kWindowed}) {
     cacheMonth live = openMonth(dir.sub("live"));
     cacheMonth go = openMonth(dir.sub("go"));
     compareWorkspace ws = makeWorkspace(live, go, readOptions{}, seed);
-    for (const char* pkg : {"a", "b", "c", "d", "only-live", "absent"}) {
+    for (const char* pkg :
+         {"a", "b", "c", "d", "only-live", "absent", "many"}) {
       packageComparison full = compare(ws, pkg, scope, resultShape::kLists);
       packageComparison counted = compare(ws, pkg, scope, resultShape::kCounts);
+      packageComparison shown = compare(ws, pkg, scope, resultShape::kShown);
       EXPECT_EQ(describe(full.Counts), describe(countsOf(full.Diff, seed)))
           << pkg;
       EXPECT_EQ(describe(counted.Counts), describe(full.Counts)) << pkg;
+      EXPECT_EQ(describe(shown.Counts), describe(full.Counts)) << pkg;
+      // What a cut report shows of each list, in the full list's order.
+      auto head = [](strings items) {
+        items.resize(std::min<std::size_t>(items.size(), kListLimit));
+        return items;
+      };
+      EXPECT_EQ(shown.Diff.OnlyInLive, head(full.Diff.OnlyInLive)) << pkg;
+      EXPECT_EQ(shown.Diff.OnlyInGo, head(full.Diff.OnlyInGo)) << pkg;
+      std::vector<fieldDiff> shownDiffs;
+      std::size_t perField[kFieldCount] = {};
+      for (const fieldDiff& fd : full.Diff.FieldDiffs) {
+        if (fd.BothSet && perField[fieldIndex(fd.Field)]++ < kListLimit) {
+          shownDiffs.push_back(fd);
+        }
+      }
+      packageDiff want = shown.Diff;
+      want.FieldDiffs = shownDiffs;
+      EXPECT_EQ(describe(shown.Diff), describe(want)) << pkg;
+      EXPECT_TRUE(shown.Diff.VersionsLive.empty() &&
+                  shown.Diff.VersionsGo.empty())
+          << pkg;
       EXPECT_TRUE(
           counted.Diff.OnlyInLive.empty() && counted.Diff.OnlyInGo.empty() &&
           counted.Diff.FieldDiffs.empty() &&

@@ -43,7 +43,9 @@ constexpr std::array<comparedField, kFieldCount> fieldsBySortRank() {
 // bytes lie far apart in files read a while before, so they are asked
 // for ahead of their use. Before this, the sort of the records was 8% of
 // the instructions on dense30.
-std::vector<fieldDiff> fieldDisagreements::takeSorted() {
+std::vector<fieldDiff> fieldDisagreements::takeSorted(
+    std::size_t bothSetPerField) {
+  const bool all = bothSetPerField == static_cast<std::size_t>(-1);
   static constexpr std::array<comparedField, kFieldCount> kFieldOf =
       fieldsBySortRank();
   constexpr std::size_t kAhead = 8;
@@ -55,7 +57,7 @@ std::vector<fieldDiff> fieldDisagreements::takeSorted() {
     for (const pendingDiff& d : bucket) idEnd = std::max(idEnd, d.NameId + 1);
   }
   if (total == 0) return out;
-  out.reserve(total);
+  out.reserve(all ? total : std::min(total, kFieldCount * bothSetPerField));
 
   // Only the entries of this package's ids are written and then read.
   if (TextOf.size() < idEnd) {
@@ -91,7 +93,9 @@ std::vector<fieldDiff> fieldDisagreements::takeSorted() {
       return a >> 32 < b >> 32;
     });
     const comparedField field = kFieldOf[r];
-    for (std::size_t i = 0; i < Order.size(); ++i) {
+    std::size_t bothSet = 0;
+    for (std::size_t i = 0; i < Order.size() && bothSet < bothSetPerField;
+         ++i) {
       if (i + kAhead < Order.size()) {
         const pendingDiff& next =
             bucket[static_cast<std::uint32_t>(Order[i + kAhead])];
@@ -99,17 +103,19 @@ std::vector<fieldDiff> fieldDisagreements::takeSorted() {
         __builtin_prefetch(next.Go.data());
       }
       const pendingDiff& d = bucket[static_cast<std::uint32_t>(Order[i])];
+      const bool both = !d.Live.empty() && !d.Go.empty();
+      if (!all && !both) continue;
+      bothSet += both ? 1 : 0;
       out.push_back(fieldDiff{std::string(d.Name), field, std::string(d.Live),
-                              std::string(d.Go),
-                              !d.Live.empty() && !d.Go.empty()});
+                              std::string(d.Go), both});
     }
     bucket.clear();
   }
   return out;
 }
 
-void fieldDisagreements::takeCounts(std::int64_t (&bothSet)[kFieldCount],
-                                    std::int64_t (&oneEmpty)[kFieldCount]) {
+void fieldDisagreements::count(std::int64_t (&bothSet)[kFieldCount],
+                               std::int64_t (&oneEmpty)[kFieldCount]) const {
   static constexpr std::array<comparedField, kFieldCount> kFieldOf =
       fieldsBySortRank();
   for (std::size_t r = 0; r < kFieldCount; ++r) {
@@ -117,6 +123,5 @@ void fieldDisagreements::takeCounts(std::int64_t (&bothSet)[kFieldCount],
     for (const pendingDiff& d : BySortRank[r]) {
       ++(!d.Live.empty() && !d.Go.empty() ? bothSet : oneEmpty)[f];
     }
-    BySortRank[r].clear();
   }
 }

@@ -128,8 +128,8 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
                              : opts.windowed ? versionScope::kWindowed
                                              : versionScope::kAll;
   const timePoint compareStart = clock.SteadyNow();
-  std::vector<packageDiff> diffs;
-  diffs.reserve(allPkgs.size());
+  std::vector<packageDiff> diffs;  // the summary's
+  if (opts.summary) diffs.reserve(allPkgs.size());
   readOptions read;
   read.Now = clock.FileTimeNow;
   read.Pause = clock.Pause;
@@ -140,9 +140,15 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
   bool clean = true;
   // The summary reads only each package's name and labels: its results
   // come without lists (on dense30 a -summary run had been 15% more
-  // instructions sorting and copying them, and then let them go).
-  const resultShape shape =
-      opts.summary ? resultShape::kCounts : resultShape::kLists;
+  // instructions sorting and copying them, and then let them go). The
+  // detail report is written into memory package by package, while each
+  // result holds what its block shows and no more, and reaches the output
+  // once every package is compared.
+  const resultShape shape = opts.summary       ? resultShape::kCounts
+                            : opts.sample != 0 ? resultShape::kLists
+                                               : resultShape::kShown;
+  outputBuffer details;
+  std::size_t compared = 0;
   for (const std::string& pkg : allPkgs) {
     packageComparison c = compare(workspace, pkg, scope, shape);
     for (const runFailure& f : {sideFailure(c.Live, live.Path, pkg),
@@ -154,16 +160,23 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
       }
     }
     categorize(c.Diff, c.Counts);
-    diffs.push_back(std::move(c.Diff));
+    ++compared;
+    if (opts.summary) {
+      diffs.push_back(std::move(c.Diff));
+    } else if (!opts.diffsOnly || hasDifferences(c.Counts)) {
+      printPackage(c.Diff, c.Counts, opts.sample, names, rng, details);
+    }
   }
   logLine(err, clock,
-          concat({"compared ", std::to_string(diffs.size()), " packages in ",
+          concat({"compared ", std::to_string(compared), " packages in ",
                   formatElapsed(since(clock, compareStart))}));
 
   if (opts.summary) {
     printSummary(diffs, names, out);
+  } else if (out.Data.empty()) {
+    out.Data.swap(details.Data);  // nothing to copy
   } else {
-    printDetails(diffs, opts.diffsOnly, opts.sample, names, rng, out);
+    writeOutput(out, details.Data);
   }
   if (!flushOutput(out)) {
     logLine(err, clock,
