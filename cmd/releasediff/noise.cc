@@ -8,14 +8,21 @@ namespace {
 
 using text::HasAt;
 
-// Contains -src-, _src., .src., -docs-, -rocm or -jetpack; and whether it
-// contains a "." and -linux-. One pass over the name; a hyphen is told
-// apart by the byte after it, so that each meets one pattern at most.
+// Contains -src-, _src., .src., -docs-, -rocm, -jetpack or a meta part;
+// and whether it contains a "." and -linux-. One pass over the name, the
+// meta parts' anchors included (a pass of their own had been 1.3% of the
+// instructions on dense30); a hyphen is told apart by the byte after it,
+// so that each meets one pattern at most.
 struct partsFound {
   bool noise = false;
   bool dot = false;
   bool linuxPart = false;
 };
+
+static_assert(sizeof classify::kMetaPartAnchors == 3 &&
+              classify::kMetaPartAnchors[0] == 'h' &&
+              classify::kMetaPartAnchors[1] == '.' &&
+              classify::kMetaPartAnchors[2] == '-');
 
 partsFound scanParts(std::string_view n) {
   partsFound found;
@@ -38,18 +45,21 @@ partsFound scanParts(std::string_view n) {
               case 'j':
                 return HasAt(n, i, "-jetpack");
               default:
-                return false;
+                return classify::MetaPartAt(n, i);
             }
           case '_':
             return next == 's' && HasAt(n, i, "_src.");
           case '.':
             found.dot = true;
-            return next == 's' && HasAt(n, i, ".src.");
+            return (next == 's' && HasAt(n, i, ".src.")) ||
+                   classify::MetaPartAt(n, i);
+          case 'h':
+            return classify::MetaPartAt(n, i);
           default:
             return false;
         }
       },
-      '-', '_', '.');
+      '-', '_', '.', 'h');
   return found;
 }
 
@@ -64,10 +74,10 @@ bool isLiveNoise(std::string_view name) {
   const std::string_view n = text::LowerInto(name, scratch);
   // The verdict is an "or" of the rules, so the cheap tests come first,
   // and meta assets, which mostly end in a meta suffix (a checksum or a
-  // signature), are told without the scan of the name's parts.
+  // signature), are told without the scan of the name.
   if (text::EndsWithAny(n, ".deb", ".rpm", ".gpg")) return true;
   if (text::StartsWith(n, "src-")) return true;
-  if (classify::IsMetaAssetLowered(n)) return true;
+  if (classify::HasMetaSuffixOrName(n)) return true;
   const partsFound parts = scanParts(n);
   if (parts.noise || !parts.dot) return true;
   return text::StartsWith(n, "fish-") && parts.linuxPart;

@@ -9,7 +9,6 @@ namespace classify {
 namespace {
 
 using text::EndsWith;
-using text::HasAt;
 
 // The suffix rule, dispatched on the last byte so that a name meets only
 // the suffixes that could end it: a name ending in "z" (.tar.gz), for one,
@@ -56,34 +55,6 @@ bool hasMetaSuffix(std::string_view n) {
   }
 }
 
-// Contains checksums, sha256sum, sha512sum, buildable-artifact, .license or
-// .readme. The scan stops only at "h", "." and "-": "checksums" and the
-// "sha" parts have their "h" second, "buildable-artifact" is told by the
-// "a" after its "-", the others by the byte after their ".".
-bool hasMetaPart(std::string_view n) {
-  return text::AnyAtBytes(
-      n,
-      [n](std::size_t i) {
-        switch (n[i]) {
-          case 'h':
-            if (i == 0) return false;
-            if (n[i - 1] == 'c') return HasAt(n, i - 1, "checksums");
-            return n[i - 1] == 's' && (HasAt(n, i - 1, "sha256sum") ||
-                                       HasAt(n, i - 1, "sha512sum"));
-          case '.':
-            return i + 1 < n.size() &&
-                   ((n[i + 1] == 'l' && HasAt(n, i, ".license")) ||
-                    (n[i + 1] == 'r' && HasAt(n, i, ".readme")));
-          case '-':
-            return i >= 9 && i + 1 < n.size() && n[i + 1] == 'a' &&
-                   HasAt(n, i - 9, "buildable-artifact");
-          default:
-            return false;
-        }
-      },
-      'h', '.', '-');
-}
-
 bool isMetaName(std::string_view n) {
   return text::EqualsAny(n, "install.sh", "install.ps1", "compat.json",
                          "b3sums", "dist-manifest.json");
@@ -91,8 +62,16 @@ bool isMetaName(std::string_view n) {
 
 }  // namespace
 
+bool HasMetaSuffixOrName(std::string_view lowered) {
+  return hasMetaSuffix(lowered) || isMetaName(lowered);
+}
+
 bool IsMetaAssetLowered(std::string_view lowered) {
-  return hasMetaSuffix(lowered) || isMetaName(lowered) || hasMetaPart(lowered);
+  return HasMetaSuffixOrName(lowered) ||
+         text::AnyAtBytes(
+             lowered,
+             [lowered](std::size_t i) { return MetaPartAt(lowered, i); },
+             kMetaPartAnchors[0], kMetaPartAnchors[1], kMetaPartAnchors[2]);
 }
 
 bool IsMetaAsset(std::string_view name) {

@@ -108,6 +108,38 @@ TEST(IsMetaAssetTest, EveryPattern) {
   }
 }
 
+// The two parts a caller with a scan of its own asks, asked as such a
+// caller asks them (at every anchor byte), give the whole test's answer.
+TEST(IsMetaAssetLoweredTest, PartsMakeTheWhole) {
+  const std::string names[] = {"tool-1.0.txt",
+                               "tool.sha256sum.zip",
+                               "x-checksums-y.zip",
+                               "sha512su.zip",
+                               "buildable-artifact",
+                               "uildable-artifact.zip",
+                               ".license",
+                               "tool.readme.md",
+                               "tool.read.md",
+                               "install.sh",
+                               "b3sums",
+                               "tool-1.0-src.zip",
+                               "tool-linux.zip",
+                               "h",
+                               "",
+                               "a-b.c_d.hh",
+                               "-",
+                               "ch"};
+  for (const std::string& n : names) {
+    bool part = false;
+    for (std::size_t i = 0; i < n.size(); ++i) {
+      for (const char anchor : kMetaPartAnchors) {
+        if (n[i] == anchor) part = part || MetaPartAt(n, i);
+      }
+    }
+    EXPECT_EQ(HasMetaSuffixOrName(n) || part, IsMetaAssetLowered(n)) << n;
+  }
+}
+
 TEST(IsMetaAssetLoweredTest, TakesTheNameAsGiven) {
   EXPECT_TRUE(IsMetaAssetLowered("sha256sums"));
   EXPECT_FALSE(IsMetaAssetLowered("SHA256SUMS"));
