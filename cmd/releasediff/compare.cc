@@ -20,8 +20,11 @@
 //     side's one-sided list, sorted byte-wise.
 //  5. When both files are present, the field disagreements are the buckets
 //     in field order, each sorted by file name.
-// The tables and buffers are the workspace's, reused from package to
-// package.
+// The counts of these lists come from the tables, and a result holds only
+// as much of the lists as its report reads (resultShape, compare.h): a
+// list that is not held is not sorted or copied, and a cut one is only
+// sorted as far as it is kept. The tables and buffers are the
+// workspace's, reused from package to package.
 #include "cmd/releasediff/compare.h"
 
 #include <algorithm>
