@@ -64,15 +64,24 @@ std::vector<fieldDiff> fieldDisagreements::takeSorted(
     TextOf.resize(idEnd);
     RankOf.resize(idEnd);
   }
+  // The distinct ids, in the order they first come: each id's rank is
+  // marked unset, then the first of its entries to find it unset takes it
+  // (a sort of all the ids and std::unique instead were 0.2% more
+  // instructions of a detail report on dense30). Their order does not
+  // matter: they are then sorted by text.
+  constexpr std::uint32_t kUnseen = static_cast<std::uint32_t>(-1);
+  for (const auto& bucket : BySortRank) {
+    for (const pendingDiff& d : bucket) RankOf[d.NameId] = kUnseen;
+  }
   Ids.clear();
   for (const auto& bucket : BySortRank) {
     for (const pendingDiff& d : bucket) {
+      if (RankOf[d.NameId] != kUnseen) continue;
+      RankOf[d.NameId] = 0;
       Ids.push_back(d.NameId);
       TextOf[d.NameId] = d.Name;
     }
   }
-  std::sort(Ids.begin(), Ids.end());
-  Ids.erase(std::unique(Ids.begin(), Ids.end()), Ids.end());
   for (const std::uint32_t id : Ids) __builtin_prefetch(TextOf[id].data());
   std::sort(Ids.begin(), Ids.end(), [&](std::uint32_t a, std::uint32_t b) {
     return TextOf[a] < TextOf[b];
