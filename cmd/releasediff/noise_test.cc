@@ -164,9 +164,25 @@ TEST(isLiveNoiseTest, AgreesWithTheRuleAsItReads) {
   EXPECT_LT(noisy, names - names / 10);
 }
 
-// Long names take the heap path and must give the same answers.
+// A part is found wherever it stands, across the scan's blocks.
+TEST(isLiveNoiseTest, PartsAtEveryPlace) {
+  for (std::size_t at = 0; at < 50; ++at) {
+    const std::string stem(at, 'A');
+    SCOPED_TRACE(at);
+    EXPECT_FALSE(isLiveNoise(stem + ".ZIP"));
+    EXPECT_TRUE(isLiveNoise(stem + "-DOCS-x.zip"));
+    EXPECT_TRUE(isLiveNoise(stem + "CHECKSUMS.zip"));
+    EXPECT_TRUE(isLiveNoise(stem + "_src.zip"));
+    EXPECT_FALSE(isLiveNoise(stem + "-linux-x.zip"));
+    EXPECT_TRUE(isLiveNoise("fish-" + stem + "-linux-x.zip"));
+  }
+}
+
+// Names at the ends of the 16-byte scan's blocks and of its buffer, and
+// long names, which take the heap path, give the same answers.
 TEST(isLiveNoiseTest, LongNames) {
-  for (std::size_t length : {255, 256, 257, 300, 5000}) {
+  for (std::size_t length :
+       {15, 16, 17, 32, 33, 240, 241, 255, 256, 257, 300, 5000}) {
     const std::string stem(length - 4, 'A');
     SCOPED_TRACE(length);
     EXPECT_TRUE(isLiveNoise(stem + ".DEB"));
