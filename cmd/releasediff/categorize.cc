@@ -8,19 +8,6 @@
 
 namespace {
 
-// How many of a package's differences in one field have both values set,
-// and how many have one of them empty.
-struct fieldCount {
-  std::int64_t bothSet = 0;
-  std::int64_t oneEmpty = 0;
-};
-
-// A source archive as release pages name it: v1.2.3.tar.gz, refs/tags/x.zip.
-bool looksLikeSourceArchive(std::string_view name) {
-  return text::EndsWithAny(name, ".tar.gz", ".zip") &&
-         (name.starts_with("v") || name.starts_with("refs/"));
-}
-
 std::int64_t countMissingFrom(const std::vector<std::string>& versions,
                               const hash::StringSet& other) {
   std::int64_t n = 0;
@@ -39,8 +26,39 @@ hash::StringSet setOf(const std::vector<std::string>& items,
 
 }  // namespace
 
+bool looksLikeSourceArchive(std::string_view name) {
+  return text::EndsWithAny(name, ".tar.gz", ".zip") &&
+         (name.starts_with("v") || name.starts_with("refs/"));
+}
+
+diffCounts countsOf(const packageDiff& d, const hash::Seed& seed) {
+  diffCounts c;
+  c.VersionsLive = static_cast<std::int64_t>(d.VersionsLive.size());
+  c.VersionsGo = static_cast<std::int64_t>(d.VersionsGo.size());
+  c.OnlyInLive = static_cast<std::int64_t>(d.OnlyInLive.size());
+  c.OnlyInGo = static_cast<std::int64_t>(d.OnlyInGo.size());
+  for (const std::string& name : d.OnlyInGo) {
+    if (looksLikeSourceArchive(name)) ++c.SourceArchivesOnlyInGo;
+  }
+  c.GoExtraVersions =
+      countMissingFrom(d.VersionsGo, setOf(d.VersionsLive, seed));
+  c.LiveExtraVersions =
+      countMissingFrom(d.VersionsLive, setOf(d.VersionsGo, seed));
+  for (const fieldDiff& fd : d.FieldDiffs) {
+    ++(fd.BothSet ? c.BothSet : c.OneEmpty)[fieldIndex(fd.Field)];
+  }
+  return c;
+}
+
 bool hasDifferences(const packageDiff& d) {
   return !d.OnlyInLive.empty() || !d.OnlyInGo.empty() || !d.FieldDiffs.empty();
+}
+
+bool hasDifferences(const diffCounts& c) {
+  std::int64_t n = c.OnlyInLive + c.OnlyInGo;
+  for (std::size_t f = 0; f < kFieldCount; ++f)
+    n += c.BothSet[f] + c.OneEmpty[f];
+  return n > 0;
 }
 
 std::string countedLabel(std::string_view base, std::int64_t n) {
@@ -55,7 +73,7 @@ std::string_view labelBase(std::string_view label) {
   return label.substr(0, label.find('('));
 }
 
-void categorize(packageDiff& d, const hash::Seed& seed) {
+void categorize(packageDiff& d, const diffCounts& c) {
   std::vector<std::string>& labels = d.Categories;
   if (d.GoMissing) {
     labels.push_back("go-missing");
@@ -65,61 +83,41 @@ void categorize(packageDiff& d, const hash::Seed& seed) {
     labels.push_back("live-missing");
     return;
   }
-  if (!hasDifferences(d)) {
+  if (!hasDifferences(c)) {
     labels.push_back("match");
     return;
   }
-  if (d.OnlyInLive.empty() && d.OnlyInGo.empty()) {
-    labels.push_back("fields-only");
-  }
+  if (c.OnlyInLive == 0 && c.OnlyInGo == 0) labels.push_back("fields-only");
 
-  const hash::StringSet liveVersionSet = setOf(d.VersionsLive, seed);
-  const hash::StringSet goVersionSet = setOf(d.VersionsGo, seed);
-  const std::int64_t goExtraVersions =
-      countMissingFrom(d.VersionsGo, liveVersionSet);
-  const std::int64_t liveExtraVersions =
-      countMissingFrom(d.VersionsLive, goVersionSet);
-  if (goExtraVersions > 0) {
-    labels.push_back(countedLabel("go-extra-versions", goExtraVersions));
+  if (c.GoExtraVersions > 0) {
+    labels.push_back(countedLabel("go-extra-versions", c.GoExtraVersions));
   }
-  if (liveExtraVersions > 0) {
-    labels.push_back(countedLabel("live-extra-versions", liveExtraVersions));
+  if (c.LiveExtraVersions > 0) {
+    labels.push_back(countedLabel("live-extra-versions", c.LiveExtraVersions));
   }
-
-  std::int64_t srcOnlyInGo = 0;
-  for (const std::string& name : d.OnlyInGo) {
-    if (looksLikeSourceArchive(name)) ++srcOnlyInGo;
+  if (c.SourceArchivesOnlyInGo > 0) {
+    labels.push_back(
+        countedLabel("go-has-source-tarballs", c.SourceArchivesOnlyInGo));
   }
-  if (srcOnlyInGo > 0) {
-    labels.push_back(countedLabel("go-has-source-tarballs", srcOnlyInGo));
+  if (c.OnlyInLive > 0) {
+    labels.push_back(countedLabel("live-extra-assets", c.OnlyInLive));
   }
-  if (!d.OnlyInLive.empty()) {
-    labels.push_back(countedLabel(
-        "live-extra-assets", static_cast<std::int64_t>(d.OnlyInLive.size())));
-  }
-  if (!d.OnlyInGo.empty()) {
-    labels.push_back(countedLabel(
-        "go-extra-assets", static_cast<std::int64_t>(d.OnlyInGo.size())));
-  }
-
-  fieldCount counts[kFieldCount];
-  for (const fieldDiff& fd : d.FieldDiffs) {
-    fieldCount& c = counts[fieldIndex(fd.Field)];
-    if (fd.BothSet) {
-      ++c.bothSet;
-    } else {
-      ++c.oneEmpty;
-    }
+  if (c.OnlyInGo > 0) {
+    labels.push_back(countedLabel("go-extra-assets", c.OnlyInGo));
   }
   for (const fieldInfo& f : kComparedFields) {
-    const fieldCount& c = counts[fieldIndex(f.Field)];
-    if (c.bothSet > 0) {
+    const std::size_t i = fieldIndex(f.Field);
+    if (c.BothSet[i] > 0) {
       labels.push_back(
-          countedLabel(std::string("diff-").append(f.Name), c.bothSet));
+          countedLabel(std::string("diff-").append(f.Name), c.BothSet[i]));
     }
-    if (c.oneEmpty > 0) {
+    if (c.OneEmpty[i] > 0) {
       labels.push_back(
-          countedLabel(std::string("fill-").append(f.Name), c.oneEmpty));
+          countedLabel(std::string("fill-").append(f.Name), c.OneEmpty[i]));
     }
   }
+}
+
+void categorize(packageDiff& d, const hash::Seed& seed) {
+  categorize(d, countsOf(d, seed));
 }

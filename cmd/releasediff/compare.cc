@@ -20,8 +20,11 @@
 //     side's one-sided list, sorted byte-wise.
 //  5. When both files are present, the field disagreements are the buckets
 //     in field order, each sorted by file name.
-// The tables and buffers are the workspace's, reused from package to
-// package.
+// The counts of these lists come from the tables, and a result holds only
+// as much of the lists as its report reads (resultShape, compare.h): a
+// list that is not held is not sorted or copied, and a cut one is only
+// sorted as far as it is kept. The tables and buffers are the
+// workspace's, reused from package to package.
 #include "cmd/releasediff/compare.h"
 
 #include <algorithm>
@@ -34,6 +37,7 @@
 #include <optional>
 #include <utility>
 
+#include "cmd/releasediff/categorize.h"
 #include "cmd/releasediff/intake.h"
 #include "internal/lexver/lexver.h"
 
@@ -53,14 +57,14 @@ void markScoped(const sideAssets& side, const std::vector<bool>& inScope,
   }
 }
 
-// The names marked with exactly `bit` that are not noise, sorted byte-wise.
+// The names marked with exactly `bit` that are not noise, in id order.
 // The names' bytes lie far apart in files read a while before, and a
 // verdict reads them all: they are asked for a few names ahead, so that
 // their loads overlap (the noise rule took 4.0% of the time of a -summary
 // run on dense30 without, 2.0% with).
-std::vector<std::string> onlyIn(std::uint8_t bit,
-                                const std::vector<std::uint8_t>& marks,
-                                nameTable& names) {
+std::vector<std::string_view> onlyIn(std::uint8_t bit,
+                                     const std::vector<std::uint8_t>& marks,
+                                     nameTable& names) {
   constexpr std::size_t kAhead = 8;
   std::vector<std::uint32_t> marked;
   for (std::uint32_t id = 0; id < marks.size(); ++id) {
@@ -73,8 +77,24 @@ std::vector<std::string> onlyIn(std::uint8_t bit,
     }
     if (!names.noise(marked[i])) only.push_back(names.Names[marked[i]].Text);
   }
-  std::sort(only.begin(), only.end());
-  return std::vector<std::string>(only.begin(), only.end());
+  return only;
+}
+
+// The first `keep` of the names of `only` in byte-wise order, sorted.
+std::vector<std::string> sortedList(std::vector<std::string_view>& only,
+                                    std::size_t keep) {
+  const auto end =
+      only.begin() + static_cast<std::ptrdiff_t>(std::min(keep, only.size()));
+  std::partial_sort(only.begin(), end, only.end());
+  return std::vector<std::string>(only.begin(), end);
+}
+
+// The versions of `ids` that `other` does not list.
+std::int64_t notListedBy(const std::vector<std::uint32_t>& ids,
+                         const sideAssets& other) {
+  std::int64_t n = 0;
+  for (const std::uint32_t id : ids) n += other.isListed(id) ? 0 : 1;
+  return n;
 }
 
 // The guarantees of a comparison result, checked in debug builds: sorted,
@@ -117,17 +137,6 @@ void checkInvariants([[maybe_unused]] const packageDiff& d) {
 #endif
 }
 
-// The bounds of the version window of a sorted, non-empty version list: the
-// 2nd and 2nd-to-last entries when there are more than 2, else the first and
-// the last.
-std::pair<std::string_view, std::string_view> versionWindow(
-    const std::vector<std::string>& versions) {
-  if (versions.size() > 2) {
-    return {versions[1], versions[versions.size() - 2]};
-  }
-  return {versions.front(), versions.back()};
-}
-
 // Which version ids each side's scope admits. Without a LIVE version there
 // is no window, and the windowed scope admits every version.
 struct scopedVersions {
@@ -135,19 +144,25 @@ struct scopedVersions {
   std::vector<bool> Go;
 };
 
-scopedVersions selectScope(versionScope scope, packageState& s,
-                           const std::vector<std::string>& liveVersions) {
+// The window is bounded by the 2nd and 2nd-to-last of LIVE's versions when
+// it lists more than 2, else by the first and the last. The sides' version
+// lists are sorted where the scope reads them: LIVE's for the window, both
+// for the newest.
+scopedVersions selectScope(versionScope scope, packageState& s) {
   const std::size_t ids = s.Versions.Versions.size();
   scopedVersions in{std::vector<bool>(ids, false),
                     std::vector<bool>(ids, false)};
+  const std::vector<std::uint32_t>& live = s.Live.Versions;
   if (scope == versionScope::kLatest) {
-    if (!s.Live.Versions.empty()) in.Live[s.Live.Versions.back()] = true;
+    if (!live.empty()) in.Live[live.back()] = true;
     if (!s.Go.Versions.empty()) in.Go[s.Go.Versions.back()] = true;
-  } else if (scope == versionScope::kWindowed && !liveVersions.empty()) {
-    const auto [low, high] = versionWindow(liveVersions);
-    const lexver::Version lowV = lexver::Parse(low);
-    const lexver::Version highV = lexver::Parse(high);
-    for (std::uint32_t id : s.Live.Versions) {
+  } else if (scope == versionScope::kWindowed && !live.empty()) {
+    const bool inner = live.size() > 2;
+    const lexver::Version& lowV =
+        s.Versions.version(inner ? live[1] : live.front());
+    const lexver::Version& highV =
+        s.Versions.version(inner ? live[live.size() - 2] : live.back());
+    for (std::uint32_t id : live) {
       const lexver::Version& v = s.Versions.version(id);
       if (lexver::Compare(v, lowV) >= 0 && lexver::Compare(v, highV) <= 0) {
         in.Live[id] = true;
@@ -162,33 +177,59 @@ scopedVersions selectScope(versionScope scope, packageState& s,
   return in;
 }
 
-// The comparison once both files are read (or found absent).
+// The comparison once both files are read (or found absent), and the
+// counts of its lists. Of the version lists, only those the result or the
+// scope needs are sorted.
 packageDiff finish(const std::string& pkg, bool livePresent, bool goPresent,
-                   packageState& s, versionScope scope) {
+                   packageState& s, versionScope scope, resultShape shape,
+                   diffCounts& c) {
+  const bool lists = shape == resultShape::kLists;
+  const bool counts = shape == resultShape::kCounts;
   packageDiff d;
   d.Name = pkg;
   d.LiveMissing = !livePresent;
   d.GoMissing = !goPresent;
   if (livePresent) {
-    s.Versions.sort(s.Live.Versions);
-    d.VersionsLive = s.Versions.texts(s.Live.Versions);
+    if (lists || scope != versionScope::kAll) s.Versions.sort(s.Live.Versions);
+    if (lists) d.VersionsLive = s.Versions.texts(s.Live.Versions);
     d.LiveCount = static_cast<std::int64_t>(s.Live.Assets.size());
   }
   if (goPresent) {
-    s.Versions.sort(s.Go.Versions);
-    d.VersionsGo = s.Versions.texts(s.Go.Versions);
+    if (lists || scope == versionScope::kLatest) s.Versions.sort(s.Go.Versions);
+    if (lists) d.VersionsGo = s.Versions.texts(s.Go.Versions);
     d.GoCount = static_cast<std::int64_t>(s.Go.Assets.size());
   }
+  c.VersionsLive = static_cast<std::int64_t>(s.Live.Versions.size());
+  c.VersionsGo = static_cast<std::int64_t>(s.Go.Versions.size());
+  c.GoExtraVersions = notListedBy(s.Go.Versions, s.Live);
+  c.LiveExtraVersions = notListedBy(s.Live.Versions, s.Go);
 
-  const scopedVersions in = selectScope(scope, s, d.VersionsLive);
+  const scopedVersions in = selectScope(scope, s);
   // The names each side's scope lists, as marks per name.
   std::vector<std::uint8_t> marks(s.Names.Names.size(), 0);
   markScoped(s.Live, in.Live, kInLive, marks);
   markScoped(s.Go, in.Go, kInGo, marks);
-  d.OnlyInLive = onlyIn(kInLive, marks, s.Names);
-  d.OnlyInGo = onlyIn(kInGo, marks, s.Names);
+  std::vector<std::string_view> onlyLive = onlyIn(kInLive, marks, s.Names);
+  std::vector<std::string_view> onlyGo = onlyIn(kInGo, marks, s.Names);
+  c.OnlyInLive = static_cast<std::int64_t>(onlyLive.size());
+  c.OnlyInGo = static_cast<std::int64_t>(onlyGo.size());
+  for (const std::string_view name : onlyGo) {
+    if (looksLikeSourceArchive(name)) ++c.SourceArchivesOnlyInGo;
+  }
+  if (!counts) {
+    const std::size_t keep = lists ? static_cast<std::size_t>(-1) : kListLimit;
+    d.OnlyInLive = sortedList(onlyLive, keep);
+    d.OnlyInGo = sortedList(onlyGo, keep);
+  }
 
-  if (livePresent && goPresent) d.FieldDiffs = s.Disagreements.takeSorted();
+  if (livePresent && goPresent) {
+    s.Disagreements.count(c.BothSet, c.OneEmpty);
+    if (lists) {
+      d.FieldDiffs = s.Disagreements.takeSorted();
+    } else if (!counts) {
+      d.FieldDiffs = s.Disagreements.takeSorted(kListLimit);
+    }
+  }
   checkInvariants(d);
   return d;
 }
@@ -207,22 +248,24 @@ compareWorkspace makeWorkspace(cacheMonth& live, cacheMonth& go,
 }
 
 packageComparison compare(compareWorkspace& ws, const std::string& pkg,
-                          versionScope scope) {
+                          versionScope scope, resultShape shape) {
   packageState& s = *ws.State;
   sideOutcomes read;
   try {
     read = readPackage(ws.LiveDir, ws.GoDir, pkg, ws.Read, s);
     if (read.Live.Read == fileFailure::kOutOfMemory ||
         read.Go.Read == fileFailure::kOutOfMemory) {
-      return {{}, read.Live, read.Go};
+      return {{}, read.Live, read.Go, {}};
     }
-    return {finish(pkg, read.Live.present(), read.Go.present(), s, scope),
-            read.Live, read.Go};
+    packageComparison c{{}, read.Live, read.Go, {}};
+    c.Diff = finish(pkg, read.Live.present(), read.Go.present(), s, scope,
+                    shape, c.Counts);
+    return c;
   } catch (const std::bad_alloc&) {
     // The result's lists ran out once both files were read.
     read.Go.Read = fileFailure::kOutOfMemory;
     read.Go.Error = ENOMEM;
-    return {{}, read.Live, read.Go};
+    return {{}, read.Live, read.Go, {}};
   }
 }
 
@@ -241,5 +284,7 @@ packageDiff compareEntries(const std::string& pkg,
                            versionScope scope) {
   packageState s(hash::SeedFrom(0));
   takeEntries(pkg, live, goCache, s);
-  return finish(pkg, live.has_value(), goCache.has_value(), s, scope);
+  diffCounts counts;
+  return finish(pkg, live.has_value(), goCache.has_value(), s, scope,
+                resultShape::kLists, counts);
 }

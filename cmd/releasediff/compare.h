@@ -43,12 +43,24 @@ struct compareWorkspace {
 compareWorkspace makeWorkspace(cacheMonth& live, cacheMonth& go,
                                const readOptions& read, const hash::Seed& seed);
 
+// What a comparison's result holds besides the counts its labels and its
+// report are made of: every list (for a sampled report); the lists as a
+// report that cuts them shows them: the first kListLimit of each
+// one-sided list and of each field's disagreements with both values set,
+// and no version lists; or no list at all, for the summary, which prints
+// only the labels. Without every list, the one-sided names are not all
+// sorted or copied, the field disagreements are copied only where shown,
+// and the version lists are sorted only where the scope needs their order.
+enum class resultShape { kLists, kShown, kCounts };
+
 // The comparison of one package, and whether each side's file was present
-// and why not (the result says only that a side is missing).
+// and why not (the result says only that a side is missing). `Counts` are
+// of the lists whether or not `Diff` holds them.
 struct packageComparison {
   packageDiff Diff;
   fileOutcome Live;
   fileOutcome Go;
+  diffCounts Counts;
 };
 
 // Loads `pkg` from both month directories of `ws` and compares the two
@@ -57,7 +69,8 @@ struct packageComparison {
 // the outcome kOutOfMemory of that file (Go's once both are read), not an
 // exception; the result is then of no use.
 packageComparison compare(compareWorkspace& ws, const std::string& pkg,
-                          versionScope scope);
+                          versionScope scope,
+                          resultShape shape = resultShape::kLists);
 
 // The same with a workspace of its own, whose hashes have a fixed seed: for
 // tests, whose files are not built against it. The report is the same

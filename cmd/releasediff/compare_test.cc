@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cmd/releasediff/categorize.h"
 #include "cmd/releasediff/intake.h"
 #include "cmd/releasediff/json_reader.h"
 #include "cmd/releasediff/testutil.h"
@@ -435,6 +436,137 @@ TEST(CompareEntriesTest, ReadingFilesAgreesWithDecodedEntries) {
           describe(compare(dir.sub("live"), dir.sub("go"), p.pkg, scope).Diff),
           want)
           << p.pkg;
+    }
+  }
+}
+
+std::string describe(const diffCounts& c) {
+  std::string out;
+  for (const std::int64_t n :
+       {c.OnlyInLive, c.OnlyInGo, c.SourceArchivesOnlyInGo, c.GoExtraVersions,
+        c.LiveExtraVersions}) {
+    out.append(std::to_string(n)).push_back(' ');
+  }
+  for (std::size_t f = 0; f < kFieldCount; ++f) {
+    out.append(std::to_string(c.BothSet[f])).push_back('/');
+    out.append(std::to_string(c.OneEmpty[f])).push_back(' ');
+  }
+  return out;
+}
+
+// A result without lists, or with what a report shows of them, has the
+// counts, and so the labels, of the full one, in every scope: the counts are
+// taken from the tables, not from the lists, and the version lists are then
+// sorted only where a scope reads their order (LIVE's window, each side's
+// newest), so the files list their versions out of order.
+TEST(CompareEntriesTest, CountsAgreeWithTheLists) {
+  struct filePair {
+    std::string pkg, live, go;
+  };
+  const std::string liveFile =
+      R"({"releases":[)"
+      R"({"version":"4.0","name":"a-4.0.tgz"},)"
+      R"({"version":"5.0-rc1","name":"a-5.0.tgz"},)"
+      R"({"version":"1.0","name":"a-1.0.tgz","os":"linux","libc":"gnu"},)"
+      R"({"version":"1.0","name":"SHA256SUMS"},)"
+      R"({"version":"v2.0","name":"a-2.0.tgz","os":"linux","arch":"x64"},)"
+      R"({"version":"v2.0","name":"b-2.0.tgz","ext":".zip"},)"
+      R"({"version":"3.0","name":"a-3.0.tgz","libc":"musl","channel":"b"},)"
+      R"({"version":"3.0","name":"live-only-3.0.tgz"}]})";
+  const std::string goFile =
+      R"({"releases":[)"
+      R"({"version":"1.0","name":"a-1.0.tgz","os":"darwin","libc":""},)"
+      R"({"version":"6.0","name":"a-6.0.tgz"},)"
+      R"({"version":"2.0","name":"a-2.0.tgz","os":"linux","arch":"amd64"},)"
+      R"({"version":"2.0","name":"v2.0.tar.gz"},)"
+      R"({"version":"3.0","name":"a-3.0.tgz","libc":"gnu","channel":""},)"
+      R"({"version":"3.0","name":"refs/tags/v3.0.zip"},)"
+      R"({"version":"3.0","name":"a-3.0.deb"},)"
+      R"({"version":"4.0","name":"a-4.0.tgz","os":"windows"}]})";
+  const filePair pairs[] = {
+      {"a", liveFile, goFile},
+      {"b", goFile, liveFile},
+      {"c", liveFile, liveFile},
+      {"d", liveFile, "{\"releases\":[]}"},
+  };
+  testutil::TempDir dir;
+  for (const filePair& p : pairs) {
+    testutil::writeFile(dir.sub("live/" + p.pkg + ".json"), p.live);
+    testutil::writeFile(dir.sub("go/" + p.pkg + ".json"), p.go);
+  }
+  testutil::writeFile(dir.sub("live/only-live.json"), liveFile);
+  // Longer lists than a report shows: one-sided names on both sides, and
+  // in one field disagreements with both values set and with one empty,
+  // several of them of one name (a name listed under several versions).
+  strings manyLive, manyGo;
+  auto libc = [](const char* prefix, int i) {
+    std::string value = R"("os":"linux","libc":")";
+    value.append(prefix).append(i < 0 ? "" : std::to_string(i));
+    value.push_back('"');
+    return value;
+  };
+  for (int i = 0; i < 40; ++i) {
+    const std::string v = std::to_string(i % 4);
+    std::string n = std::to_string((i * 7) % 40);
+    n.insert(0, 1, 'n');
+    const std::string name = i % 5 == 0 ? "same.tgz" : n + ".tgz";
+    manyLive.push_back(rel(v, name, libc("l", i)));
+    manyGo.push_back(rel(v, name, i % 3 == 0 ? libc("", -1) : libc("g", i)));
+    manyLive.push_back(rel(v, "live-" + n + ".zip"));
+    manyGo.push_back(rel(v, "go-" + n + ".zip"));
+  }
+  auto json = [](const strings& releases) {
+    std::string out = R"({"releases":[)";
+    for (std::size_t i = 0; i < releases.size(); ++i) {
+      out += (i > 0 ? "," : "") + releases[i];
+    }
+    return out + "]}";
+  };
+  testutil::writeFile(dir.sub("live/many.json"), json(manyLive));
+  testutil::writeFile(dir.sub("go/many.json"), json(manyGo));
+  const hash::Seed seed = hash::SeedFrom(1);
+  for (const versionScope scope :
+       {versionScope::kAll, versionScope::kLatest, versionScope::kWindowed}) {
+    cacheMonth live = openMonth(dir.sub("live"));
+    cacheMonth go = openMonth(dir.sub("go"));
+    compareWorkspace ws = makeWorkspace(live, go, readOptions{}, seed);
+    for (const char* pkg :
+         {"a", "b", "c", "d", "only-live", "absent", "many"}) {
+      packageComparison full = compare(ws, pkg, scope, resultShape::kLists);
+      packageComparison counted = compare(ws, pkg, scope, resultShape::kCounts);
+      packageComparison shown = compare(ws, pkg, scope, resultShape::kShown);
+      EXPECT_EQ(describe(full.Counts), describe(countsOf(full.Diff, seed)))
+          << pkg;
+      EXPECT_EQ(describe(counted.Counts), describe(full.Counts)) << pkg;
+      EXPECT_EQ(describe(shown.Counts), describe(full.Counts)) << pkg;
+      // What a cut report shows of each list, in the full list's order.
+      auto head = [](strings items) {
+        items.resize(std::min<std::size_t>(items.size(), kListLimit));
+        return items;
+      };
+      EXPECT_EQ(shown.Diff.OnlyInLive, head(full.Diff.OnlyInLive)) << pkg;
+      EXPECT_EQ(shown.Diff.OnlyInGo, head(full.Diff.OnlyInGo)) << pkg;
+      std::vector<fieldDiff> shownDiffs;
+      std::size_t perField[kFieldCount] = {};
+      for (const fieldDiff& fd : full.Diff.FieldDiffs) {
+        if (fd.BothSet && perField[fieldIndex(fd.Field)]++ < kListLimit) {
+          shownDiffs.push_back(fd);
+        }
+      }
+      packageDiff want = shown.Diff;
+      want.FieldDiffs = shownDiffs;
+      EXPECT_EQ(describe(shown.Diff), describe(want)) << pkg;
+      EXPECT_TRUE(shown.Diff.VersionsLive.empty() &&
+                  shown.Diff.VersionsGo.empty())
+          << pkg;
+      EXPECT_TRUE(
+          counted.Diff.OnlyInLive.empty() && counted.Diff.OnlyInGo.empty() &&
+          counted.Diff.FieldDiffs.empty() &&
+          counted.Diff.VersionsLive.empty() && counted.Diff.VersionsGo.empty())
+          << pkg;
+      categorize(full.Diff, seed);
+      categorize(counted.Diff, counted.Counts);
+      EXPECT_EQ(counted.Diff.Categories, full.Diff.Categories) << pkg;
     }
   }
 }

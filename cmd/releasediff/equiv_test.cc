@@ -57,17 +57,35 @@ TEST(equivOSTest, Pairs) {
 
 TEST(equivArchTest, Pairs) {
   const std::vector<PairCase> cases = {
-      {"AMD64", "x64", true},       {"AMD64", "x86_64", true},
-      {"x64", "x86_64", true},      {"X86_64", "amd64", true},
-      {"x86", "x86_64", false},     {"i686", "386", true},
-      {"i386", "x86", true},        {"I686", "X86", true},
-      {"arm64", "aarch64", true},   {"ARM64", "AArch64", true},
-      {"armv8", "arm64", false},    {"armhf", "armv7", false},
-      {"ARMV7L", "armv7", true},    {"armv6l", "armv6", true},
-      {"armv6", "armv7", false},    {"armv6l", "armv7l", false},
-      {"amd64", "", false},         {"", "", true},
-      {"Riscv64", "riscv64", true}, {"amd64 ", "amd64", false},
+      {"AMD64", "x64", true},
+      {"AMD64", "x86_64", true},
+      {"x64", "x86_64", true},
+      {"X86_64", "amd64", true},
+      {"x86", "x86_64", false},
+      {"i686", "386", true},
+      {"i386", "x86", true},
+      {"I686", "X86", true},
+      {"arm64", "aarch64", true},
+      {"ARM64", "AArch64", true},
+      {"armv8", "arm64", false},
+      {"armhf", "armv7", false},
+      {"ARMV7L", "armv7", true},
+      {"armv6l", "armv6", true},
+      {"armv6", "armv7", false},
+      {"armv6l", "armv7l", false},
+      {"amd64", "", false},
+      {"", "", true},
+      {"Riscv64", "riscv64", true},
+      {"amd64 ", "amd64", false},
       {"ARMHF", "armhf", true},
+      // Eight bytes and fewer are judged as words, which keep the size:
+      // a NUL byte is part of the value.
+      {"RISCV64X", "riscv64x", true},
+      {"RISCV64XY", "riscv64xy", true},
+      {std::string("x64\0", 4), "x64", false},
+      {std::string("x64\0", 4), "x86_64", false},
+      {std::string("AMD64\0\0\0", 8), std::string("x64\0\0\0\0\0", 8), false},
+      {"I686", "i386", true},
   };
   expectPairs(equivArch, cases);
 }

@@ -43,7 +43,9 @@ constexpr std::array<comparedField, kFieldCount> fieldsBySortRank() {
 // bytes lie far apart in files read a while before, so they are asked
 // for ahead of their use. Before this, the sort of the records was 8% of
 // the instructions on dense30.
-std::vector<fieldDiff> fieldDisagreements::takeSorted() {
+std::vector<fieldDiff> fieldDisagreements::takeSorted(
+    std::size_t bothSetPerField) {
+  const bool all = bothSetPerField == static_cast<std::size_t>(-1);
   static constexpr std::array<comparedField, kFieldCount> kFieldOf =
       fieldsBySortRank();
   constexpr std::size_t kAhead = 8;
@@ -55,22 +57,31 @@ std::vector<fieldDiff> fieldDisagreements::takeSorted() {
     for (const pendingDiff& d : bucket) idEnd = std::max(idEnd, d.NameId + 1);
   }
   if (total == 0) return out;
-  out.reserve(total);
+  out.reserve(all ? total : std::min(total, kFieldCount * bothSetPerField));
 
   // Only the entries of this package's ids are written and then read.
   if (TextOf.size() < idEnd) {
     TextOf.resize(idEnd);
     RankOf.resize(idEnd);
   }
+  // The distinct ids, in the order they first come: each id's rank is
+  // marked unset, then the first of its entries to find it unset takes it
+  // (a sort of all the ids and std::unique instead were 0.2% more
+  // instructions of a detail report on dense30). Their order does not
+  // matter: they are then sorted by text.
+  constexpr std::uint32_t kUnseen = static_cast<std::uint32_t>(-1);
+  for (const auto& bucket : BySortRank) {
+    for (const pendingDiff& d : bucket) RankOf[d.NameId] = kUnseen;
+  }
   Ids.clear();
   for (const auto& bucket : BySortRank) {
     for (const pendingDiff& d : bucket) {
+      if (RankOf[d.NameId] != kUnseen) continue;
+      RankOf[d.NameId] = 0;
       Ids.push_back(d.NameId);
       TextOf[d.NameId] = d.Name;
     }
   }
-  std::sort(Ids.begin(), Ids.end());
-  Ids.erase(std::unique(Ids.begin(), Ids.end()), Ids.end());
   for (const std::uint32_t id : Ids) __builtin_prefetch(TextOf[id].data());
   std::sort(Ids.begin(), Ids.end(), [&](std::uint32_t a, std::uint32_t b) {
     return TextOf[a] < TextOf[b];
@@ -91,7 +102,9 @@ std::vector<fieldDiff> fieldDisagreements::takeSorted() {
       return a >> 32 < b >> 32;
     });
     const comparedField field = kFieldOf[r];
-    for (std::size_t i = 0; i < Order.size(); ++i) {
+    std::size_t bothSet = 0;
+    for (std::size_t i = 0; i < Order.size() && bothSet < bothSetPerField;
+         ++i) {
       if (i + kAhead < Order.size()) {
         const pendingDiff& next =
             bucket[static_cast<std::uint32_t>(Order[i + kAhead])];
@@ -99,11 +112,25 @@ std::vector<fieldDiff> fieldDisagreements::takeSorted() {
         __builtin_prefetch(next.Go.data());
       }
       const pendingDiff& d = bucket[static_cast<std::uint32_t>(Order[i])];
+      const bool both = !d.Live.empty() && !d.Go.empty();
+      if (!all && !both) continue;
+      bothSet += both ? 1 : 0;
       out.push_back(fieldDiff{std::string(d.Name), field, std::string(d.Live),
-                              std::string(d.Go),
-                              !d.Live.empty() && !d.Go.empty()});
+                              std::string(d.Go), both});
     }
     bucket.clear();
   }
   return out;
+}
+
+void fieldDisagreements::count(std::int64_t (&bothSet)[kFieldCount],
+                               std::int64_t (&oneEmpty)[kFieldCount]) const {
+  static constexpr std::array<comparedField, kFieldCount> kFieldOf =
+      fieldsBySortRank();
+  for (std::size_t r = 0; r < kFieldCount; ++r) {
+    const std::size_t f = fieldIndex(kFieldOf[r]);
+    for (const pendingDiff& d : BySortRank[r]) {
+      ++(!d.Live.empty() && !d.Go.empty() ? bothSet : oneEmpty)[f];
+    }
+  }
 }

@@ -52,8 +52,15 @@ struct fieldDisagreements {
   }
   void clear();
   // Every disagreement, by field sort rank and then by file name; the
-  // buckets are left empty.
-  std::vector<fieldDiff> takeSorted();
+  // buckets are left empty. With a `bothSetPerField` limit, only the first
+  // that many of each field's disagreements with both values set, in that
+  // order.
+  std::vector<fieldDiff> takeSorted(
+      std::size_t bothSetPerField = static_cast<std::size_t>(-1));
+  // How many disagreements each field has (by fieldIndex) with both values
+  // set, and with one of them empty, added to `bothSet` and `oneEmpty`.
+  void count(std::int64_t (&bothSet)[kFieldCount],
+             std::int64_t (&oneEmpty)[kFieldCount]) const;
 };
 
 // Adds to `out` the field kComparedFields[I] when the LIVE values `l` and

@@ -102,6 +102,10 @@ constexpr const fieldInfo& infoOf(comparedField f) {
   return kComparedFields[fieldIndex(f)];
 }
 
+// How many entries the detail report shows of a list it cuts rather than
+// samples.
+inline constexpr std::int64_t kListLimit = 20;
+
 // One disagreement in one field of an asset that both caches list.
 struct fieldDiff {
   std::string Filename;
@@ -109,6 +113,23 @@ struct fieldDiff {
   std::string Live;  // as stored in the LIVE file
   std::string Go;    // as stored in the Go file
   bool BothSet = false;
+};
+
+// What a package's labels and its block of the detail report are made of:
+// the sizes of its one-sided lists, the source archives among Go's, the
+// versions each side lists, and those the other does not, and the field
+// disagreements per field, with both values set or one empty (by
+// fieldIndex).
+struct diffCounts {
+  std::int64_t VersionsLive = 0;
+  std::int64_t VersionsGo = 0;
+  std::int64_t OnlyInLive = 0;
+  std::int64_t OnlyInGo = 0;
+  std::int64_t SourceArchivesOnlyInGo = 0;
+  std::int64_t GoExtraVersions = 0;
+  std::int64_t LiveExtraVersions = 0;
+  std::int64_t BothSet[kFieldCount] = {};
+  std::int64_t OneEmpty[kFieldCount] = {};
 };
 
 // The comparison result of one package.

@@ -6,6 +6,7 @@
 
 #include "cmd/releasediff/categorize.h"
 #include "cmd/releasediff/sample.h"
+#include "internal/hash/hash.h"
 #include "internal/text/quote.h"
 #include "internal/text/utf8.h"
 
@@ -79,18 +80,20 @@ void printSummary(const std::vector<packageDiff>& diffs, nameStyle names,
 }
 
 void printAssetList(std::string_view label,
-                    const std::vector<std::string>& items, std::int64_t sampleN,
-                    nameStyle names, std::mt19937_64& rng, outputBuffer& out) {
-  if (items.empty()) return;
+                    const std::vector<std::string>& items, std::int64_t total,
+                    std::int64_t sampleN, nameStyle names, std::mt19937_64& rng,
+                    outputBuffer& out) {
+  if (total == 0) return;
+  const auto size = static_cast<std::size_t>(total);
   writeOutput(out, "  ");
   writeOutput(out, label);
   writeOutput(out, " (");
-  writeNumber(out, static_cast<std::int64_t>(items.size()));
+  writeNumber(out, total);
   writeOutput(out, "):\n");
-  if (samples(sampleN, items.size())) {
+  if (samples(sampleN, size)) {
     std::vector<std::string_view> picked;
     for (std::size_t i :
-         sampleIndices(items.size(), static_cast<std::size_t>(sampleN), rng)) {
+         sampleIndices(size, static_cast<std::size_t>(sampleN), rng)) {
       picked.push_back(items[i]);
     }
     std::sort(picked.begin(), picked.end());
@@ -102,34 +105,38 @@ void printAssetList(std::string_view label,
     writeOutput(out, "    ... sampled ");
     writeNumber(out, sampleN);
     writeOutput(out, " of ");
-    writeNumber(out, static_cast<std::int64_t>(items.size()));
+    writeNumber(out, total);
     writeOutput(out, " (run again for different sample)\n");
     return;
   }
   const std::size_t shown =
-      std::min(items.size(), static_cast<std::size_t>(kListLimit));
+      std::min(size, static_cast<std::size_t>(kListLimit));
   for (std::size_t i = 0; i < shown; ++i) {
     writeOutput(out, "    - ");
     writeName(out, items[i], names);
     writeOutput(out, "\n");
   }
-  if (items.size() > shown) {
+  if (size > shown) {
     writeOutput(out, "    ... and ");
-    writeNumber(out, static_cast<std::int64_t>(items.size() - shown));
+    writeNumber(out, static_cast<std::int64_t>(size - shown));
     writeOutput(out, " more\n");
   }
 }
 
 namespace {
 
+// `fds` holds the `total` disagreements, or (unsampled) their first
+// kListLimit at least.
 void printFieldDiffItems(const std::vector<const fieldDiff*>& fds,
-                         std::int64_t sampleN, nameStyle names,
-                         std::mt19937_64& rng, outputBuffer& out) {
-  const bool sampling = samples(sampleN, fds.size());
+                         std::int64_t total, std::int64_t sampleN,
+                         nameStyle names, std::mt19937_64& rng,
+                         outputBuffer& out) {
+  const auto size = static_cast<std::size_t>(total);
+  const bool sampling = samples(sampleN, size);
   std::vector<const fieldDiff*> items;
   if (sampling) {
     for (std::size_t i :
-         sampleIndices(fds.size(), static_cast<std::size_t>(sampleN), rng)) {
+         sampleIndices(size, static_cast<std::size_t>(sampleN), rng)) {
       items.push_back(fds[i]);
     }
     std::sort(items.begin(), items.end(),
@@ -137,63 +144,60 @@ void printFieldDiffItems(const std::vector<const fieldDiff*>& fds,
                 return a->Filename < b->Filename;
               });
   }
-  const std::vector<const fieldDiff*>& shown = sampling ? items : fds;
+  const bool cut = sampleN == 0 && total > kListLimit;
+  const std::size_t shown = sampling ? items.size()
+                            : cut    ? static_cast<std::size_t>(kListLimit)
+                                     : size;
+  const std::vector<const fieldDiff*>& from = sampling ? items : fds;
   std::string line;
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    if (sampleN == 0 && i == static_cast<std::size_t>(kListLimit)) {
-      writeOutput(out, "    ... and ");
-      writeNumber(out, static_cast<std::int64_t>(fds.size()) - kListLimit);
-      writeOutput(out, " more\n");
-      break;
-    }
+  for (std::size_t i = 0; i < shown; ++i) {
     line = "    - ";
-    appendShownName(line, shown[i]->Filename, names);
+    appendShownName(line, from[i]->Filename, names);
     line.append(": live=");
-    text::AppendQuoted(line, shown[i]->Live);
+    text::AppendQuoted(line, from[i]->Live);
     line.append(" go=");
-    text::AppendQuoted(line, shown[i]->Go);
+    text::AppendQuoted(line, from[i]->Go);
     line.push_back('\n');
     writeOutput(out, line);
+  }
+  if (cut) {
+    writeOutput(out, "    ... and ");
+    writeNumber(out, total - kListLimit);
+    writeOutput(out, " more\n");
   }
   if (sampling) {
     writeOutput(out, "    ... sampled ");
     writeNumber(out, sampleN);
     writeOutput(out, " of ");
-    writeNumber(out, static_cast<std::int64_t>(fds.size()));
+    writeNumber(out, total);
     writeOutput(out, "\n");
   }
 }
 
 }  // namespace
 
-void printFieldDiffs(const std::vector<fieldDiff>& diffs, std::int64_t sampleN,
-                     nameStyle names, std::mt19937_64& rng, outputBuffer& out) {
-  if (diffs.empty()) return;
+void printFieldDiffs(const std::vector<fieldDiff>& diffs, const diffCounts& c,
+                     std::int64_t sampleN, nameStyle names,
+                     std::mt19937_64& rng, outputBuffer& out) {
   std::vector<const fieldDiff*> real[kFieldCount];
-  std::int64_t fill[kFieldCount] = {};
   for (const fieldDiff& fd : diffs) {
-    const auto f = fieldIndex(fd.Field);
-    if (fd.BothSet) {
-      real[f].push_back(&fd);
-    } else {
-      ++fill[f];
-    }
+    if (fd.BothSet) real[fieldIndex(fd.Field)].push_back(&fd);
   }
   for (const fieldInfo& info : kComparedFields) {
     const auto f = fieldIndex(info.Field);
-    if (real[f].empty()) continue;
+    if (c.BothSet[f] == 0) continue;
     writeOutput(out, "  DISAGREE ");
     writeOutput(out, info.Name);
     writeOutput(out, " (");
-    writeNumber(out, static_cast<std::int64_t>(real[f].size()));
+    writeNumber(out, c.BothSet[f]);
     writeOutput(out, "):\n");
-    printFieldDiffItems(real[f], sampleN, names, rng, out);
+    printFieldDiffItems(real[f], c.BothSet[f], sampleN, names, rng, out);
   }
   std::vector<std::string> parts;
   for (const fieldInfo& info : kComparedFields) {
     const auto f = fieldIndex(info.Field);
-    if (fill[f] > 0) {
-      parts.push_back(countedLabel(info.Name, fill[f]));
+    if (c.OneEmpty[f] > 0) {
+      parts.push_back(countedLabel(info.Name, c.OneEmpty[f]));
     }
   }
   if (!parts.empty()) {
@@ -203,28 +207,36 @@ void printFieldDiffs(const std::vector<fieldDiff>& diffs, std::int64_t sampleN,
   }
 }
 
+void printPackage(const packageDiff& d, const diffCounts& c,
+                  std::int64_t sampleN, nameStyle names, std::mt19937_64& rng,
+                  outputBuffer& out) {
+  writeOutput(out, "=== ");
+  writeName(out, d.Name, names);
+  writeOutput(out, " ===\n  Categories: ");
+  writeJoined(out, d.Categories);
+  writeOutput(out, "\n  Live: ");
+  writeNumber(out, d.LiveCount);
+  writeOutput(out, " assets, ");
+  writeNumber(out, c.VersionsLive);
+  writeOutput(out, " versions  |  Go: ");
+  writeNumber(out, d.GoCount);
+  writeOutput(out, " assets, ");
+  writeNumber(out, c.VersionsGo);
+  writeOutput(out, " versions\n");
+  printAssetList("Only in LIVE", d.OnlyInLive, c.OnlyInLive, sampleN, names,
+                 rng, out);
+  printAssetList("Only in Go", d.OnlyInGo, c.OnlyInGo, sampleN, names, rng,
+                 out);
+  printFieldDiffs(d.FieldDiffs, c, sampleN, names, rng, out);
+  writeOutput(out, "\n");
+}
+
 void printDetails(const std::vector<packageDiff>& diffs, bool diffsOnly,
                   std::int64_t sampleN, nameStyle names, std::mt19937_64& rng,
                   outputBuffer& out) {
   for (const packageDiff& d : diffs) {
     if (out.Error != 0) return;  // nothing more would reach the output
     if (diffsOnly && !hasDifferences(d)) continue;
-    writeOutput(out, "=== ");
-    writeName(out, d.Name, names);
-    writeOutput(out, " ===\n  Categories: ");
-    writeJoined(out, d.Categories);
-    writeOutput(out, "\n  Live: ");
-    writeNumber(out, d.LiveCount);
-    writeOutput(out, " assets, ");
-    writeNumber(out, static_cast<std::int64_t>(d.VersionsLive.size()));
-    writeOutput(out, " versions  |  Go: ");
-    writeNumber(out, d.GoCount);
-    writeOutput(out, " assets, ");
-    writeNumber(out, static_cast<std::int64_t>(d.VersionsGo.size()));
-    writeOutput(out, " versions\n");
-    printAssetList("Only in LIVE", d.OnlyInLive, sampleN, names, rng, out);
-    printAssetList("Only in Go", d.OnlyInGo, sampleN, names, rng, out);
-    printFieldDiffs(d.FieldDiffs, sampleN, names, rng, out);
-    writeOutput(out, "\n");
+    printPackage(d, countsOf(d, hash::SeedFrom(0)), sampleN, names, rng, out);
   }
 }

@@ -12,9 +12,6 @@
 #include "cmd/releasediff/records.h"
 #include "cmd/releasediff/shown_name.h"
 
-// How many entries a list shows when it is cut rather than sampled.
-inline constexpr std::int64_t kListLimit = 20;
-
 // Label bases with the number of packages carrying each, then each
 // package's labels.
 void printSummary(const std::vector<packageDiff>& diffs, nameStyle names,
@@ -26,11 +23,23 @@ void printDetails(const std::vector<packageDiff>& diffs, bool diffsOnly,
                   std::int64_t sampleN, nameStyle names, std::mt19937_64& rng,
                   outputBuffer& out);
 
-// The parts of a package's block.
+// The block of one package, whose lists have the counts `c`. With a
+// `sampleN` of 0 the lists need hold only what the block shows of them
+// (resultShape::kShown); sampled, they are whole.
+void printPackage(const packageDiff& d, const diffCounts& c,
+                  std::int64_t sampleN, nameStyle names, std::mt19937_64& rng,
+                  outputBuffer& out);
+
+// The parts of a package's block: a list of `total` names, of which `items`
+// holds every one, or (unsampled) at least the first kListLimit; and the
+// field disagreements, of which `diffs` holds every one, or (unsampled) at
+// least the first kListLimit with both values set of each field.
 void printAssetList(std::string_view label,
-                    const std::vector<std::string>& items, std::int64_t sampleN,
-                    nameStyle names, std::mt19937_64& rng, outputBuffer& out);
-void printFieldDiffs(const std::vector<fieldDiff>& diffs, std::int64_t sampleN,
-                     nameStyle names, std::mt19937_64& rng, outputBuffer& out);
+                    const std::vector<std::string>& items, std::int64_t total,
+                    std::int64_t sampleN, nameStyle names, std::mt19937_64& rng,
+                    outputBuffer& out);
+void printFieldDiffs(const std::vector<fieldDiff>& diffs, const diffCounts& c,
+                     std::int64_t sampleN, nameStyle names,
+                     std::mt19937_64& rng, outputBuffer& out);
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_REPORT_H_

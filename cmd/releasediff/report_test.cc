@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "cmd/releasediff/categorize.h"
+#include "internal/hash/hash.h"
+
 namespace {
 
 using strings = std::vector<std::string>;
@@ -125,7 +128,8 @@ TEST(DetailsTest, MatchBlockAndDiffsOnly) {
 std::string assetList(const strings& items, std::int64_t sampleN,
                       std::mt19937_64& rng) {
   outputBuffer out;
-  printAssetList("Only in Go", items, sampleN, nameStyle::kRaw, rng, out);
+  printAssetList("Only in Go", items, static_cast<std::int64_t>(items.size()),
+                 sampleN, nameStyle::kRaw, rng, out);
   return out.Data;
 }
 
@@ -180,7 +184,10 @@ std::vector<fieldDiff> group(comparedField field, int n, bool bothSet) {
 std::string fieldReport(const std::vector<fieldDiff>& diffs,
                         std::int64_t sampleN, std::mt19937_64& rng) {
   outputBuffer out;
-  printFieldDiffs(diffs, sampleN, nameStyle::kRaw, rng, out);
+  packageDiff d;
+  d.FieldDiffs = diffs;
+  printFieldDiffs(diffs, countsOf(d, hash::SeedFrom(0)), sampleN,
+                  nameStyle::kRaw, rng, out);
   return out.Data;
 }
 

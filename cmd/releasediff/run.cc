@@ -128,8 +128,8 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
                              : opts.windowed ? versionScope::kWindowed
                                              : versionScope::kAll;
   const timePoint compareStart = clock.SteadyNow();
-  std::vector<packageDiff> diffs;
-  diffs.reserve(allPkgs.size());
+  std::vector<packageDiff> diffs;  // the summary's
+  if (opts.summary) diffs.reserve(allPkgs.size());
   readOptions read;
   read.Now = clock.FileTimeNow;
   read.Pause = clock.Pause;
@@ -138,8 +138,19 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
   // A file that kept changing counts as absent; the report is still
   // written, but the run is not a clean one.
   bool clean = true;
+  // The summary reads only each package's name and labels: its results
+  // come without lists (on dense30 a -summary run had been 15% more
+  // instructions sorting and copying them, and then let them go). The
+  // detail report is written into memory package by package, while each
+  // result holds what its block shows and no more, and reaches the output
+  // once every package is compared.
+  const resultShape shape = opts.summary       ? resultShape::kCounts
+                            : opts.sample != 0 ? resultShape::kLists
+                                               : resultShape::kShown;
+  outputBuffer details;
+  std::size_t compared = 0;
   for (const std::string& pkg : allPkgs) {
-    packageComparison c = compare(workspace, pkg, scope);
+    packageComparison c = compare(workspace, pkg, scope, shape);
     for (const runFailure& f : {sideFailure(c.Live, live.Path, pkg),
                                 sideFailure(c.Go, go.Path, pkg)}) {
       if (endsRun(f)) return fail(err, clock, f);
@@ -148,27 +159,24 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
         clean = false;
       }
     }
-    categorize(c.Diff, seed);
-    // The summary reads only each package's name and categories: its
-    // lists are let go now rather than held to the end of the run (on
-    // denseskew30 they were a third of the peak memory).
+    categorize(c.Diff, c.Counts);
+    ++compared;
     if (opts.summary) {
-      c.Diff.OnlyInLive = {};
-      c.Diff.OnlyInGo = {};
-      c.Diff.VersionsLive = {};
-      c.Diff.VersionsGo = {};
-      c.Diff.FieldDiffs = {};
+      diffs.push_back(std::move(c.Diff));
+    } else if (!opts.diffsOnly || hasDifferences(c.Counts)) {
+      printPackage(c.Diff, c.Counts, opts.sample, names, rng, details);
     }
-    diffs.push_back(std::move(c.Diff));
   }
   logLine(err, clock,
-          concat({"compared ", std::to_string(diffs.size()), " packages in ",
+          concat({"compared ", std::to_string(compared), " packages in ",
                   formatElapsed(since(clock, compareStart))}));
 
   if (opts.summary) {
     printSummary(diffs, names, out);
+  } else if (out.Data.empty()) {
+    out.Data.swap(details.Data);  // nothing to copy
   } else {
-    printDetails(diffs, opts.diffsOnly, opts.sample, names, rng, out);
+    writeOutput(out, details.Data);
   }
   if (!flushOutput(out)) {
     logLine(err, clock,

@@ -1,47 +1,58 @@
 #include "internal/classify/classify.h"
 
+#include <cstddef>
+
 #include "internal/text/literal_match.h"
 #include "internal/text/lower_scratch.h"
 
 namespace classify {
 namespace {
 
-using text::HasAt;
+using text::EndsWith;
 
-// Dispatching on the last byte, so that each name met only the suffixes
-// that could end it, saved only 0.5% of the instructions on M and 0.6% on
-// skewed.
+// The suffix rule, dispatched on the last byte so that a name meets only
+// the suffixes that could end it: a name ending in "z" (.tar.gz), for one,
+// meets two tests instead of 23. A source archive's suffix is "src.tar.gz",
+// "src.tar.xz" or "src.zip" after "-" or "_".
 bool hasMetaSuffix(std::string_view n) {
-  return text::EndsWithAny(
-      n, ".txt", ".sha256", ".sha512", ".md5", ".sha256sum", ".sha512sum",
-      ".md5sum", ".pem", ".sbom", ".sig", ".json.sig", ".minisig", ".asc",
-      ".spdx", ".sigstore", "_src.tar.gz", "_src.tar.xz", "-src.tar.gz",
-      "-src.tar.xz", "_src.zip", "-src.zip", ".d.ts", ".pub");
-}
-
-// Contains checksums, sha256sum, sha512sum, buildable-artifact, .license or
-// .readme: the patterns are tested only where their first byte stands.
-bool hasMetaPart(std::string_view n) {
-  return text::AnyAtBytes(
-      n,
-      [n](std::size_t i) {
-        switch (n[i]) {
-          case 'c':
-            return HasAt(n, i, "checksums");
-          case 's':
-            return HasAt(n, i, "sha") &&
-                   (HasAt(n, i, "sha256sum") || HasAt(n, i, "sha512sum"));
-          case 'b':
-            return HasAt(n, i, "buildable-artifact");
-          case '.':
-            return i + 1 < n.size() &&
-                   ((n[i + 1] == 'l' && HasAt(n, i, ".license")) ||
-                    (n[i + 1] == 'r' && HasAt(n, i, ".readme")));
-          default:
-            return false;
-        }
-      },
-      'c', 's', 'b', '.');
+  if (n.empty()) return false;
+  auto afterSeparator = [n](std::size_t suffixSize) {
+    return n.size() > suffixSize && (n[n.size() - suffixSize - 1] == '-' ||
+                                     n[n.size() - suffixSize - 1] == '_');
+  };
+  switch (n.back()) {
+    case 't':
+      return EndsWith(n, ".txt");
+    case '6':
+      return EndsWith(n, ".sha256");
+    case '2':
+      return EndsWith(n, ".sha512");
+    case '5':
+      return EndsWith(n, ".md5");
+    case 'm':
+      return EndsWith(n, ".sha256sum") || EndsWith(n, ".sha512sum") ||
+             EndsWith(n, ".md5sum") || EndsWith(n, ".pem") ||
+             EndsWith(n, ".sbom");
+    case 'g':  // .json.sig ends in .sig
+      return EndsWith(n, ".sig") || EndsWith(n, ".minisig");
+    case 'c':
+      return EndsWith(n, ".asc");
+    case 'x':
+      return EndsWith(n, ".spdx");
+    case 'e':
+      return EndsWith(n, ".sigstore");
+    case 'z':
+      return (EndsWith(n, "src.tar.gz") || EndsWith(n, "src.tar.xz")) &&
+             afterSeparator(10);
+    case 'p':
+      return EndsWith(n, "src.zip") && afterSeparator(7);
+    case 's':
+      return EndsWith(n, ".d.ts");
+    case 'b':
+      return EndsWith(n, ".pub");
+    default:
+      return false;
+  }
 }
 
 bool isMetaName(std::string_view n) {
@@ -51,8 +62,16 @@ bool isMetaName(std::string_view n) {
 
 }  // namespace
 
+bool HasMetaSuffixOrName(std::string_view lowered) {
+  return hasMetaSuffix(lowered) || isMetaName(lowered);
+}
+
 bool IsMetaAssetLowered(std::string_view lowered) {
-  return hasMetaSuffix(lowered) || isMetaName(lowered) || hasMetaPart(lowered);
+  return HasMetaSuffixOrName(lowered) ||
+         text::AnyAtBytes(
+             lowered,
+             [lowered](std::size_t i) { return MetaPartAt(lowered, i); },
+             kMetaPartAnchors[0], kMetaPartAnchors[1], kMetaPartAnchors[2]);
 }
 
 bool IsMetaAsset(std::string_view name) {

@@ -52,6 +52,17 @@ TEST(IsMetaAssetTest, Table) {
       {"tool.ts", false},
       {"tool.d.ts", true},
       {"tool.json.sig", true},
+      // A source archive's suffix needs the separator before "src"; the
+      // parts are found where they start, at the name's ends as well.
+      {"src.tar.gz", false},
+      {"toolsrc.zip", false},
+      {"x_src.tar.xz", true},
+      {"buildable-artifact", true},
+      {"uildable-artifact", false},
+      {"hchecksums", true},
+      {"h", false},
+      {"sha256su", false},
+      {"tool.sha512sum.zip", true},
       // Non-ASCII capitals lower by the Unicode simple mapping: U+0130 to
       // "i" and KELVIN SIGN to "k".
       {"\xC4\xB0NSTALL.SH", true},
@@ -94,6 +105,38 @@ TEST(IsMetaAssetTest, EveryPattern) {
     EXPECT_TRUE(IsMetaAsset(asciiUpper(name))) << name;
     EXPECT_FALSE(IsMetaAsset("x" + name)) << name;
     EXPECT_FALSE(IsMetaAsset(name + "x")) << name;
+  }
+}
+
+// The two parts a caller with a scan of its own asks, asked as such a
+// caller asks them (at every anchor byte), give the whole test's answer.
+TEST(IsMetaAssetLoweredTest, PartsMakeTheWhole) {
+  const std::string names[] = {"tool-1.0.txt",
+                               "tool.sha256sum.zip",
+                               "x-checksums-y.zip",
+                               "sha512su.zip",
+                               "buildable-artifact",
+                               "uildable-artifact.zip",
+                               ".license",
+                               "tool.readme.md",
+                               "tool.read.md",
+                               "install.sh",
+                               "b3sums",
+                               "tool-1.0-src.zip",
+                               "tool-linux.zip",
+                               "h",
+                               "",
+                               "a-b.c_d.hh",
+                               "-",
+                               "ch"};
+  for (const std::string& n : names) {
+    bool part = false;
+    for (std::size_t i = 0; i < n.size(); ++i) {
+      for (const char anchor : kMetaPartAnchors) {
+        if (n[i] == anchor) part = part || MetaPartAt(n, i);
+      }
+    }
+    EXPECT_EQ(HasMetaSuffixOrName(n) || part, IsMetaAssetLowered(n)) << n;
   }
 }
 
