@@ -84,28 +84,33 @@ std::uint64_t bytesKey(std::string_view s, std::size_t from) {
   return k;
 }
 
-// `names` ascending byte-wise, without duplicates.
-std::vector<std::string> sortedUnique(std::vector<std::string> names) {
-  std::vector<nameKey> keys(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    keys[i] = {bytesKey(names[i], 0), bytesKey(names[i], 8),
+// `found` ascending by name, without duplicates: a name found in both
+// months takes each one's listing.
+std::vector<discoveredPackage> sortedUnique(
+    std::vector<discoveredPackage> found) {
+  std::vector<nameKey> keys(found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    keys[i] = {bytesKey(found[i].Name, 0), bytesKey(found[i].Name, 8),
                static_cast<std::uint32_t>(i)};
   }
   const auto less = [&](const nameKey& a, const nameKey& b) {
     if (a.High != b.High) return a.High < b.High;
     if (a.Low != b.Low) return a.Low < b.Low;
-    return names[a.Index] < names[b.Index];
+    return found[a.Index].Name < found[b.Index].Name;
   };
   std::sort(keys.begin(), keys.end(), less);
-  std::vector<std::string> out;
-  out.reserve(names.size());
+  std::vector<discoveredPackage> out;
+  out.reserve(found.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    std::string& name = names[keys[i].Index];
+    discoveredPackage& p = found[keys[i].Index];
     if (i > 0 && keys[i - 1].High == keys[i].High &&
-        keys[i - 1].Low == keys[i].Low && out.back() == name) {
+        keys[i - 1].Low == keys[i].Low && out.back().Name == p.Name) {
+      sidesListed& listed = out.back().Listed;
+      if (p.Listed.Live != listedType::kOther) listed.Live = p.Listed.Live;
+      if (p.Listed.Go != listedType::kOther) listed.Go = p.Listed.Go;
       continue;
     }
-    out.push_back(std::move(name));
+    out.push_back(std::move(p));
   }
   return out;
 }
@@ -114,7 +119,7 @@ std::vector<std::string> sortedUnique(std::vector<std::string> names) {
 
 packageNames discoverPackages(const cacheMonth& live, const cacheMonth& go) {
   packageNames found;
-  std::vector<std::string> pkgs;
+  std::vector<discoveredPackage> pkgs;
   for (const cacheMonth* month : {&live, &go}) {
     if (month->Path.empty()) continue;
     dirListing listing = listDirectory(month->Dir);
@@ -124,15 +129,20 @@ packageNames discoverPackages(const cacheMonth& live, const cacheMonth& go) {
       found.FailedPath = month->Path;
       return found;
     }
+    // Room for the listing at once rather than by doubling, each step of
+    // which faults in fresh pages (tiny: 1,570 faults of 20,345).
+    pkgs.reserve(pkgs.size() + listing.Entries.size());
     for (dirEntry& e : listing.Entries) {
       if (e.Name.size() >= kCacheSuffix.size() &&
           e.Name.ends_with(kCacheSuffix)) {
         e.Name.resize(e.Name.size() - kCacheSuffix.size());
-        pkgs.push_back(std::move(e.Name));
+        discoveredPackage p{std::move(e.Name), {}};
+        (month == &live ? p.Listed.Live : p.Listed.Go) = e.Listed;
+        pkgs.push_back(std::move(p));
       }
     }
   }
-  found.Names = sortedUnique(std::move(pkgs));
+  found.Packages = sortedUnique(std::move(pkgs));
   return found;
 }
 
@@ -144,12 +154,13 @@ readOptions withCacheContent(readOptions options) {
 
 fileOutcome streamCache(const lookupDirectory& dir, const std::string& pkg,
                         cacheText& text, releaseSink& sink,
-                        const readOptions& options) {
+                        const readOptions& options, listedType listed) {
   text.Decoded.clear();
   std::string name = pkg;
   name += kCacheSuffix;
   fileOutcome outcome;
-  const fileStatus read = readRegularFileAt(dir, name, text.Bytes, options);
+  const fileStatus read =
+      readRegularFileAt(dir, name, text.Bytes, options, listed);
   outcome.Read = read.Failure;
   outcome.Error = read.Error;
   if (outcome.Read != fileFailure::kNone) return outcome;

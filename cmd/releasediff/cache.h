@@ -38,16 +38,29 @@ cacheMonth findLatestMonth(const std::string& root);
 // comparison of single packages; "" is a side without a cache.
 cacheMonth openMonth(const std::string& path);
 
+// How each side's listing showed a package's file: a file listed as a
+// regular file is opened for reading at once (readRegularFileAt).
+struct sidesListed {
+  listedType Live = listedType::kOther;
+  listedType Go = listedType::kOther;
+};
+
+struct discoveredPackage {
+  std::string Name;
+  sidesListed Listed;
+};
+
 struct packageNames {
-  std::vector<std::string> Names;
+  std::vector<discoveredPackage> Packages;
   // A failure that ends the run, as in cacheMonth.
   fileStatus Status;
   std::string FailedPath;
 };
 
 // The names of the ".json" entries of both month directories without that
-// suffix, ascending byte-wise, without duplicates. A side without a cache,
-// or a month that cannot be listed for a reason of its own, adds nothing.
+// suffix, ascending byte-wise, without duplicates, each with how the two
+// listings showed its entries. A side without a cache, or a month that
+// cannot be listed for a reason of its own, adds nothing.
 packageNames discoverPackages(const cacheMonth& live, const cacheMonth& go);
 
 // Whether one package's cache file from one side is present, and if not,
@@ -84,12 +97,13 @@ struct cacheText {
 // end its read.
 readOptions withCacheContent(readOptions options);
 
-// Reads `pkg`.json of the month directory `dir` into `text` with `options`
-// (withCacheContent's, for a run) and hands its releases to `sink` (`pkg`
-// is a discovered name, so it holds no "/"). When the file is not present,
-// the releases handed out are void.
+// Reads `pkg`.json of the month directory `dir`, which its listing showed
+// as `listed`, into `text` with `options` (withCacheContent's, for a run)
+// and hands its releases to `sink` (`pkg` is a discovered name, so it holds
+// no "/"). When the file is not present, the releases handed out are void.
 fileOutcome streamCache(const lookupDirectory& dir, const std::string& pkg,
                         cacheText& text, releaseSink& sink,
-                        const readOptions& options);
+                        const readOptions& options,
+                        listedType listed = listedType::kOther);
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_CACHE_H_

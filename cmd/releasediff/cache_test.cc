@@ -43,7 +43,9 @@ std::vector<std::string> discovered(const std::string& live,
                                     const std::string& go) {
   const packageNames found = discoverPackages(openMonth(live), openMonth(go));
   EXPECT_EQ(found.Status.Failure, fileFailure::kNone);
-  return found.Names;
+  std::vector<std::string> names;
+  for (const discoveredPackage& p : found.Packages) names.push_back(p.Name);
+  return names;
 }
 
 TEST(FindLatestMonthTest, GreatestSevenByteDirectoryWithDash) {
@@ -166,6 +168,44 @@ TEST(DiscoverPackagesTest, LongAndPrefixNamesInByteOrder) {
   }
   EXPECT_EQ(discovered(tmp.sub("live"), tmp.sub("go")), want);
   EXPECT_EQ(discovered(tmp.sub("go"), tmp.sub("live")), want);
+}
+
+// Each side's file carries how its own month listed it, whichever side
+// lists the name first, so that only a listed regular file is opened for
+// reading at once.
+TEST(DiscoverPackagesTest, EachSideCarriesItsListing) {
+  TempDir tmp;
+  for (const char* f : {"live/both.json", "go/both.json", "live/mixed.json",
+                        "go/target", "go/only.json"}) {
+    writeFile(tmp.sub(f), "{}");
+  }
+  ASSERT_EQ(symlink("target", tmp.sub("go/mixed.json").c_str()), 0);
+  makeDirs(tmp.sub("live/dir.json"));
+  constexpr listedType kReg = listedType::kRegularFile;
+  constexpr listedType kOther = listedType::kOther;
+  struct want {
+    std::string name;
+    listedType live, go;
+  };
+  const std::vector<want> wants = {{"both", kReg, kReg},
+                                   {"dir", kOther, kOther},
+                                   {"mixed", kReg, kOther},
+                                   {"only", kOther, kReg}};
+  for (const bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped);
+    const packageNames found =
+        swapped ? discoverPackages(openMonth(tmp.sub("go")),
+                                   openMonth(tmp.sub("live")))
+                : discoverPackages(openMonth(tmp.sub("live")),
+                                   openMonth(tmp.sub("go")));
+    ASSERT_EQ(found.Packages.size(), wants.size());
+    for (std::size_t i = 0; i < wants.size(); ++i) {
+      const discoveredPackage& p = found.Packages[i];
+      EXPECT_EQ(p.Name, wants[i].name);
+      EXPECT_EQ(p.Listed.Live, swapped ? wants[i].go : wants[i].live) << p.Name;
+      EXPECT_EQ(p.Listed.Go, swapped ? wants[i].live : wants[i].go) << p.Name;
+    }
+  }
 }
 
 TEST(DiscoverPackagesTest, EmptyOrUnlistablePathsAddNothing) {

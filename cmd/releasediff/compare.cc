@@ -248,11 +248,12 @@ compareWorkspace makeWorkspace(cacheMonth& live, cacheMonth& go,
 }
 
 packageComparison compare(compareWorkspace& ws, const std::string& pkg,
-                          versionScope scope, resultShape shape) {
+                          versionScope scope, resultShape shape,
+                          sidesListed listed) {
   packageState& s = *ws.State;
   sideOutcomes read;
   try {
-    read = readPackage(ws.LiveDir, ws.GoDir, pkg, ws.Read, s);
+    read = readPackage(ws.LiveDir, ws.GoDir, pkg, ws.Read, s, listed);
     if (read.Live.Read == fileFailure::kOutOfMemory ||
         read.Go.Read == fileFailure::kOutOfMemory) {
       return {{}, read.Live, read.Go, {}};

@@ -67,10 +67,12 @@ struct packageComparison {
 // files. Packages are compared one after another, each with the whole
 // workspace. An allocation that fails while a file is read or compared is
 // the outcome kOutOfMemory of that file (Go's once both are read), not an
-// exception; the result is then of no use.
+// exception; the result is then of no use. `listed` is how the listings of
+// the month directories showed the two files.
 packageComparison compare(compareWorkspace& ws, const std::string& pkg,
                           versionScope scope,
-                          resultShape shape = resultShape::kLists);
+                          resultShape shape = resultShape::kLists,
+                          sidesListed listed = {});
 
 // The same with a workspace of its own, whose hashes have a fixed seed: for
 // tests, whose files are not built against it. The report is the same

@@ -200,7 +200,9 @@ dirListing listOpened(DIR* d) {
         return failedListing({fileFailure::kCannotList, errno});
       }
     }
-    entries.push_back({e->d_name, isDir});
+    const listedType listed =
+        e->d_type == DT_REG ? listedType::kRegularFile : listedType::kOther;
+    entries.push_back({e->d_name, isDir, listed});
   }
   return listing;
 }
@@ -333,6 +335,8 @@ const char* fdPath(std::string_view prefix, int fd, char (&out)[N]) {
   return out;
 }
 
+constexpr int kReadFlags = O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+
 // Opens the regular file held by the descriptor `pathFd`, which `looked`
 // describes, for reading. Through /proc the very file of the descriptor is
 // opened, whatever the entry holds by now. Where /proc cannot be had the
@@ -342,7 +346,6 @@ const char* fdPath(std::string_view prefix, int fd, char (&out)[N]) {
 // Sets `fd`, or returns why it cannot.
 attempt openForReading(const lookupDirectory& dir, int dirFd, const char* name,
                        int pathFd, const struct stat& looked, int& fd) {
-  constexpr int kReadFlags = O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
   char own[32];
   if (dir.OwnFds >= 0 && *dir.OwnMark != 0) {
     fd = openAt(dir.OwnFds, fdPath("", pathFd, own), kReadFlags);
@@ -418,30 +421,87 @@ attempt readOpened(int fd, const struct stat& looked,
   return {};
 }
 
-attempt readOnce(const lookupDirectory& dir, int dirFd, const char* name,
-                 memory::PaddedBuffer& data, const readOptions& o) {
-  data.Clear();
-  // A descriptor that only holds the file, whatever it is: opening it
-  // opens nothing for reading, so a FIFO cannot block the run and a device
-  // has no effect.
-  int fd = openAt(dirFd, name, O_PATH | O_CLOEXEC);
+// Opens the entry `name`, which the listing showed as a regular file, for
+// reading at once and looks at it on that descriptor into `before`: one
+// opening and one closing a file instead of two each (tiny, 195,000 files:
+// system time 2.06 -> 1.34 s, 1.84x -> 1.33x the floor's time). With
+// O_NOFOLLOW no link is followed, so a link to a device or FIFO put there
+// since the listing is never opened (ELOOP: `fd` stays -1 and the caller
+// takes the way through a descriptor that cannot read); an entry listed as
+// anything else never comes here. What remains is a FIFO renamed into
+// place between the listing and the opening: O_NONBLOCK opens it without
+// waiting, and the look on the descriptor refuses it before any read. A
+// device node cannot be put there by a process without the privilege to
+// make one, since neither a link nor a rename crosses file systems. Any
+// other refusal than one of the process or a busy file also leaves `fd`
+// -1, so that each reason is the one the other way gives.
+attempt openListedRegular(int dirFd, const char* name, struct stat& before,
+                          int& fd) {
+  fd = openAt(dirFd, name, kReadFlags | O_NOFOLLOW);
+  if (fd < 0) {
+    const int err = errno;
+    if (isProcessError(err)) return settled(fileFailure::kCannotOpen, err);
+    if (isBusy(err)) return kAgain;
+    return {};
+  }
+  if (fstat(fd, &before) != 0) {
+    const fileStatus s =
+        failureOf(errno, fileFailure::kCannotOpen, fileFailure::kNotFound);
+    close(fd);
+    fd = -1;
+    return settled(s.Failure, s.Error);
+  }
+  if (!S_ISREG(before.st_mode)) {
+    close(fd);
+    fd = -1;
+    return settled(fileFailure::kNotRegularFile);
+  }
+  return {};
+}
+
+// Opens the entry `name` for reading by way of a descriptor that only
+// holds it, whatever it is: opening that opens nothing for reading, so a
+// FIFO cannot block the run and a device has no effect. Sets `fd` and
+// `before`, or returns why it cannot.
+attempt openLooked(const lookupDirectory& dir, int dirFd, const char* name,
+                   struct stat& before, const readOptions& o, int& fd) {
+  fd = openAt(dirFd, name, O_PATH | O_CLOEXEC);
   if (fd < 0) {
     const fileStatus s =
         failureOf(errno, fileFailure::kCannotOpen, fileFailure::kNotFound);
     return settled(s.Failure, s.Error);
   }
+  const fdCloser pathCloser{fd};
+  if (fstat(fd, &before) != 0) {
+    const fileStatus s =
+        failureOf(errno, fileFailure::kCannotOpen, fileFailure::kNotFound);
+    fd = -1;
+    return settled(s.Failure, s.Error);
+  }
+  if (!S_ISREG(before.st_mode)) {
+    fd = -1;
+    return settled(fileFailure::kNotRegularFile);
+  }
+  hook(o, readStage::kLooked, fd);
+  const int pathFd = fd;
+  return openForReading(dir, dirFd, name, pathFd, before, fd);
+}
+
+attempt readOnce(const lookupDirectory& dir, int dirFd, const char* name,
+                 listedType listed, memory::PaddedBuffer& data,
+                 const readOptions& o) {
+  data.Clear();
+  int fd = -1;
   struct stat before;
-  {
-    const fdCloser pathCloser{fd};
-    if (fstat(fd, &before) != 0) {
-      const fileStatus s =
-          failureOf(errno, fileFailure::kCannotOpen, fileFailure::kNotFound);
-      return settled(s.Failure, s.Error);
+  if (listed == listedType::kRegularFile) {
+    const attempt opened = openListedRegular(dirFd, name, before, fd);
+    if (fd < 0 && (opened.End != attemptEnd::kSettled ||
+                   opened.Status.Failure != fileFailure::kNone)) {
+      return opened;
     }
-    if (!S_ISREG(before.st_mode)) return settled(fileFailure::kNotRegularFile);
-    hook(o, readStage::kLooked, fd);
-    const int pathFd = fd;
-    const attempt opened = openForReading(dir, dirFd, name, pathFd, before, fd);
+  }
+  if (fd < 0) {
+    const attempt opened = openLooked(dir, dirFd, name, before, o, fd);
     if (fd < 0) return opened;
   }
   const fdCloser closer{fd};
@@ -473,10 +533,11 @@ attempt readOnce(const lookupDirectory& dir, int dirFd, const char* name,
 
 // `name` relative to the open directory `dir` into `data`.
 fileStatus readAt(const lookupDirectory& dir, const char* name,
-                  memory::PaddedBuffer& data, const readOptions& o) {
+                  listedType listed, memory::PaddedBuffer& data,
+                  const readOptions& o) {
   const int dirFd = dir.Fd;
   for (int i = 0; i < kAttempts; ++i) {
-    const attempt a = readOnce(dir, dirFd, name, data, o);
+    const attempt a = readOnce(dir, dirFd, name, listed, data, o);
     if (a.End == attemptEnd::kSettled) {
       if (a.Status.Failure != fileFailure::kNone) data.Clear();
       return a.Status;
@@ -492,7 +553,7 @@ fileStatus readAt(const lookupDirectory& dir, const char* name,
 fileStatus readRegularFileAt(const lookupDirectory& dir,
                              const std::string& name,
                              memory::PaddedBuffer& data,
-                             const readOptions& options) {
+                             const readOptions& options, listedType listed) {
   if (dir.Fd < 0) {
     data.Clear();
     // A file in a directory that cannot be opened is not found, unless
@@ -501,5 +562,5 @@ fileStatus readRegularFileAt(const lookupDirectory& dir,
                ? fileStatus{fileFailure::kNotFound, 0}
                : dir.Status;
   }
-  return readAt(dir, name.c_str(), data, options);
+  return readAt(dir, name.c_str(), listed, data, options);
 }

@@ -3,6 +3,7 @@
 #ifndef RELEASEDIFF_CMD_RELEASEDIFF_FSYS_H_
 #define RELEASEDIFF_CMD_RELEASEDIFF_FSYS_H_
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -11,9 +12,15 @@
 
 #include "internal/memory/padded_buffer.h"
 
+// What a directory's listing showed an entry to be, for the read of it
+// that follows: a regular file by the type the listing gave, or anything
+// else (a link, a type the file system did not give, or no listing at all).
+enum class listedType : std::uint8_t { kOther, kRegularFile };
+
 struct dirEntry {
   std::string Name;
   bool IsDir = false;  // by the entry's own type; links are not followed
+  listedType Listed = listedType::kOther;  // by the listing's type alone
 };
 
 // Why a directory cannot be listed or a file cannot be read.
@@ -93,7 +100,8 @@ dirListing listDirectory(const lookupDirectory& dir);
 
 // The stage a read has reached, for tests that change the file there.
 enum class readStage {
-  kLooked,  // the entry is held by a descriptor that cannot read it
+  kLooked,  // the entry is held by a descriptor that cannot read it (only
+            // where it is not opened for reading at once, as `listed` says)
   kOpened,  // the descriptor passed is open for reading
   kRead,    // the data is read; the look after it comes next
 };
@@ -129,9 +137,16 @@ struct readOptions {
 // read, that gives more bytes than its size and a small margin, or whose
 // times are so recent that a write may go unseen, is read again after a
 // pause, a few times at most, and is then kChanging.
+//
+// `listed` is what the listing of `dir` showed the entry to be. Listed as
+// a regular file, it is opened for reading at once, without following a
+// link, and judged on that descriptor; the entry that is a link by then,
+// or that is listed as anything else or not at all, is looked at first by
+// a descriptor that cannot read it. Either way the outcome is the same.
 fileStatus readRegularFileAt(const lookupDirectory& dir,
                              const std::string& name,
                              memory::PaddedBuffer& data,
-                             const readOptions& options);
+                             const readOptions& options,
+                             listedType listed = listedType::kOther);
 
 #endif  // RELEASEDIFF_CMD_RELEASEDIFF_FSYS_H_

@@ -115,6 +115,13 @@ TEST(ListDirectoryTest, EntriesByTheirOwnType) {
       {"linkdir", false}, {"linkfile", false}, {"sub", true},
   };
   EXPECT_EQ(sortedEntries(listing.Entries), want);
+  // Listed as regular files: those whose entries are, never a link to one.
+  std::vector<std::string> regular;
+  for (const dirEntry& e : listing.Entries) {
+    if (e.Listed == listedType::kRegularFile) regular.push_back(e.Name);
+  }
+  std::sort(regular.begin(), regular.end());
+  EXPECT_EQ(regular, (std::vector<std::string>{".hidden", "file"}));
 }
 
 TEST(ListDirectoryTest, EmptyDirectoryIsAnEmptyListing) {
@@ -233,22 +240,144 @@ std::vector<pathCase> oddEntries(const TempDir& tmp) {
 }
 
 // What is not a regular file, or not there, gives its reason, and a buffer
-// that held a file before holds nothing after a failure.
+// that held a file before holds nothing after a failure; an entry the
+// listing showed as a regular file, which each of these may have been
+// before it was replaced, gives the same reason.
 TEST(ReadRegularFileAtTest, JudgesEntriesAsReadingTheirPathDoes) {
   TempDir tmp;
   const std::vector<pathCase> cases = oddEntries(tmp);
   writeFile(tmp.sub("go.json"), "{\"releases\":[]}");
   const lookupDirectory dir = openLookupDirectory(tmp.path());
   ASSERT_EQ(dir.Status.Failure, fileFailure::kNone);
-  memory::PaddedBuffer data;
-  ASSERT_EQ(readRegularFileAt(dir, "go.json", data, kOptions).Failure,
-            fileFailure::kNone);
-  EXPECT_EQ(data.View(), "{\"releases\":[]}");
-  expectFailures(cases, [&](const std::string& name) {
-    const fileFailure failure =
-        readRegularFileAt(dir, name, data, kOptions).Failure;
-    return std::pair(failure, data.Size() != 0);
-  });
+  for (const listedType listed :
+       {listedType::kOther, listedType::kRegularFile}) {
+    SCOPED_TRACE(static_cast<int>(listed));
+    memory::PaddedBuffer data;
+    ASSERT_EQ(readRegularFileAt(dir, "go.json", data, kOptions, listed).Failure,
+              fileFailure::kNone);
+    EXPECT_EQ(data.View(), "{\"releases\":[]}");
+    expectFailures(cases, [&](const std::string& name) {
+      const fileFailure failure =
+          readRegularFileAt(dir, name, data, kOptions, listed).Failure;
+      return std::pair(failure, data.Size() != 0);
+    });
+  }
+}
+
+// An entry listed as a regular file is opened for reading at once, without
+// the look through a descriptor that cannot read it (no kLooked). Replaced
+// since the listing by a link, it is not followed by that opening: it is
+// looked at first, so a link to a FIFO or device is never opened for
+// reading. A FIFO renamed into its place is refused on the opened
+// descriptor, without waiting for a writer and before any read (no
+// kOpened). An entry listed as anything else is always looked at first.
+TEST(ReadRegularFileAtTest, ListedRegularFileIsOpenedAtOnce) {
+  TempDir tmp;
+  const std::string content = "{\"listed\":1}";
+  writeFile(tmp.sub("real.json"), content);
+  ASSERT_EQ(mkfifo(tmp.sub("fifo").c_str(), 0600), 0);
+  const std::vector<readStage> direct = {readStage::kOpened, readStage::kRead};
+  const std::vector<readStage> looked = {readStage::kLooked, readStage::kOpened,
+                                         readStage::kRead};
+  struct replacement {
+    const char* name;
+    // Puts what replaces the listed file at `path`; null leaves it.
+    std::function<int(const std::string& path)> replace;
+    fileFailure want;
+    std::vector<readStage> stages;
+  };
+  const auto linkTo = [](const std::string& target) {
+    return [target](const std::string& path) {
+      return unlink(path.c_str()) | symlink(target.c_str(), path.c_str());
+    };
+  };
+  const std::string fifo = tmp.sub("fifo");
+  const std::vector<replacement> cases = {
+      {"kept", nullptr, fileFailure::kNone, direct},
+      {"link to a file", linkTo(tmp.sub("real.json")), fileFailure::kNone,
+       looked},
+      {"link to a FIFO", linkTo(fifo), fileFailure::kNotRegularFile, {}},
+      {"link to a device",
+       linkTo("/dev/zero"),
+       fileFailure::kNotRegularFile,
+       {}},
+      {"FIFO",
+       [](const std::string& p) {
+         return unlink(p.c_str()) | mkfifo(p.c_str(), 0600);
+       },
+       fileFailure::kNotRegularFile,
+       {}},
+      {"directory",
+       [](const std::string& p) {
+         return unlink(p.c_str()) | mkdir(p.c_str(), 0700);
+       },
+       fileFailure::kNotRegularFile,
+       {}},
+      {"removed",
+       [](const std::string& p) { return unlink(p.c_str()); },
+       fileFailure::kNotFound,
+       {}},
+  };
+  const auto readWithStages = [](const lookupDirectory& dir, listedType listed,
+                                 std::vector<readStage>& stages,
+                                 memory::PaddedBuffer& data) {
+    readOptions o;
+    o.Hook = [&stages](readStage stage, int) { stages.push_back(stage); };
+    return readRegularFileAt(dir, "x.json", data, o, listed).Failure;
+  };
+  int n = 0;
+  for (const replacement& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string month = tmp.sub("month" + std::to_string(n++));
+    makeDirs(month);
+    const std::string path = month + "/x.json";
+    writeFile(path, content);
+    const lookupDirectory dir = openLookupDirectory(month);
+    const dirListing listing = listDirectory(dir);
+    ASSERT_EQ(listing.Entries.size(), 1u);
+    const listedType listed = listing.Entries[0].Listed;
+    ASSERT_EQ(listed, listedType::kRegularFile);
+    if (c.replace) {
+      ASSERT_EQ(c.replace(path), 0);
+    }
+    // A writer waits in its opening of the FIFO, which any opening for
+    // reading ends, however briefly it holds the FIFO.
+    const pid_t writer = fork();
+    if (writer == 0) _exit(open(fifo.c_str(), O_WRONLY) >= 0 ? 0 : 1);
+    ASSERT_GT(writer, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int status = runWithDeadline([&] {
+      std::vector<readStage> stages;
+      memory::PaddedBuffer data;
+      const fileFailure got = readWithStages(dir, listed, stages, data);
+      const bool wantData = c.want == fileFailure::kNone;
+      return reasonCode(got) + ((data.View() == content) == wantData ? 0 : 50) +
+             (stages == c.stages ? 0 : 100);
+    });
+    EXPECT_EQ(status, reasonCode(c.want));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int writerStatus = 0;
+    EXPECT_EQ(waitpid(writer, &writerStatus, WNOHANG), 0)
+        << "the FIFO was opened for reading";
+    kill(writer, SIGKILL);
+    waitpid(writer, &writerStatus, 0);
+  }
+  // Listed as a link, or not listed, a file is looked at first.
+  makeDirs(tmp.sub("linked"));
+  ASSERT_EQ(
+      symlink(tmp.sub("real.json").c_str(), tmp.sub("linked/x.json").c_str()),
+      0);
+  const lookupDirectory dir = openLookupDirectory(tmp.sub("linked"));
+  const dirListing listing = listDirectory(dir);
+  ASSERT_EQ(listing.Entries.size(), 1u);
+  for (const listedType listed :
+       {listing.Entries[0].Listed, listedType::kOther}) {
+    std::vector<readStage> stages;
+    memory::PaddedBuffer data;
+    EXPECT_EQ(readWithStages(dir, listed, stages, data), fileFailure::kNone);
+    EXPECT_EQ(data.View(), content);
+    EXPECT_EQ(stages, looked);
+  }
 }
 
 TEST(ReadRegularFileAtTest, DirectoryThatCannotBeOpenedGivesItsReason) {

@@ -153,12 +153,12 @@ namespace {
 // in the ring, or voids the side's releases when the file is not present.
 template <takeFn kTake>
 fileOutcome readSide(const lookupDirectory& dir, const std::string& pkg,
-                     const readOptions& options, cacheText& text,
-                     releaseSink& sink, packageState& s) {
+                     listedType listed, const readOptions& options,
+                     cacheText& text, releaseSink& sink, packageState& s) {
   fileOutcome out;
   try {
     s.TooManyReleases = false;
-    out = streamCache(dir, pkg, text, sink, options);
+    out = streamCache(dir, pkg, text, sink, options, listed);
     out.TooManyReleases = s.TooManyReleases;
     if (out.present()) {
       flush<kTake>(s);
@@ -176,14 +176,16 @@ fileOutcome readSide(const lookupDirectory& dir, const std::string& pkg,
 
 sideOutcomes readPackage(const lookupDirectory& liveDir,
                          const lookupDirectory& goDir, const std::string& pkg,
-                         const readOptions& options, packageState& s) {
+                         const readOptions& options, packageState& s,
+                         sidesListed listed) {
   s.reset(normalizeVersionFunc(pkg), 0);
   sideOutcomes out;
   liveSink toLive(s);
-  out.Live = readSide<takeLive>(liveDir, pkg, options, s.LiveText, toLive, s);
+  out.Live = readSide<takeLive>(liveDir, pkg, listed.Live, options, s.LiveText,
+                                toLive, s);
   if (out.Live.Read == fileFailure::kOutOfMemory) return out;
   goSink toGo(s);
-  out.Go = readSide<takeGo>(goDir, pkg, options, s.GoText, toGo, s);
+  out.Go = readSide<takeGo>(goDir, pkg, listed.Go, options, s.GoText, toGo, s);
   return out;
 }
 

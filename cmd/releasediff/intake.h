@@ -123,10 +123,11 @@ struct sideOutcomes {
 // with `options`: LIVE whole, then Go, matching and judging each Go asset
 // as it is read. A side whose file is not present leaves its tables empty.
 // A file whose tables cannot get the memory they need is kOutOfMemory; Go's
-// is then not read.
+// is then not read. `listed` is how the listings showed the two files.
 sideOutcomes readPackage(const lookupDirectory& liveDir,
                          const lookupDirectory& goDir, const std::string& pkg,
-                         const readOptions& options, packageState& s);
+                         const readOptions& options, packageState& s,
+                         sidesListed listed = {});
 
 // The same with files already decoded (nullopt for an absent file).
 void takeEntries(const std::string& pkg, const std::optional<cacheEntry>& live,

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "cmd/releasediff/cache.h"
@@ -39,12 +40,12 @@ void writeNow(outputBuffer& sink, std::string_view s) {
 }
 
 // Keeps the members of `all`, in their order, that were named.
-std::vector<std::string> narrow(const std::vector<std::string>& all,
-                                const std::vector<std::string>& names) {
+std::vector<discoveredPackage> narrow(std::vector<discoveredPackage> all,
+                                      const std::vector<std::string>& names) {
   const std::unordered_set<std::string> nameSet(names.begin(), names.end());
-  std::vector<std::string> filtered;
-  for (const std::string& pkg : all) {
-    if (nameSet.count(pkg)) filtered.push_back(pkg);
+  std::vector<discoveredPackage> filtered;
+  for (discoveredPackage& pkg : all) {
+    if (nameSet.count(pkg.Name)) filtered.push_back(std::move(pkg));
   }
   return filtered;
 }
@@ -116,8 +117,10 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
     return fail(err, clock,
                 directoryRunFailure(discovered.Status, discovered.FailedPath));
   }
-  std::vector<std::string> allPkgs = std::move(discovered.Names);
-  if (!opts.filterPkgs.empty()) allPkgs = narrow(allPkgs, opts.filterPkgs);
+  std::vector<discoveredPackage> allPkgs = std::move(discovered.Packages);
+  if (!opts.filterPkgs.empty()) {
+    allPkgs = narrow(std::move(allPkgs), opts.filterPkgs);
+  }
   logLine(
       err, clock,
       concat({"discovered ", std::to_string(allPkgs.size()), " packages in ",
@@ -149,8 +152,9 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
                                                : resultShape::kShown;
   outputBuffer details;
   std::size_t compared = 0;
-  for (const std::string& pkg : allPkgs) {
-    packageComparison c = compare(workspace, pkg, scope, shape);
+  for (const discoveredPackage& found : allPkgs) {
+    const std::string& pkg = found.Name;
+    packageComparison c = compare(workspace, pkg, scope, shape, found.Listed);
     for (const runFailure& f : {sideFailure(c.Live, live.Path, pkg),
                                 sideFailure(c.Go, go.Path, pkg)}) {
       if (endsRun(f)) return fail(err, clock, f);
