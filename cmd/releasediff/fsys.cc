@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,11 +81,6 @@ int openAt(int dirFd, const char* name, int flags) {
 // through the directory needs none.
 constexpr int kLookupFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
-std::size_t pageSize() {
-  const long size = sysconf(_SC_PAGESIZE);
-  return size > 0 ? static_cast<std::size_t>(size) : 4096;
-}
-
 lookupDirectory lookupAt(int dirFd, const char* name, int flags) {
   lookupDirectory d;
   d.Fd = openAt(dirFd, name, flags);
@@ -97,19 +91,7 @@ lookupDirectory lookupAt(int dirFd, const char* name, int flags) {
   }
   d.Status = {};
   d.OwnFds = openAt(AT_FDCWD, "/proc/self/fd", kLookupFlags);
-  if (d.OwnFds < 0) return d;
-  const std::size_t page = pageSize();
-  void* mark = mmap(nullptr, page, PROT_READ | PROT_WRITE,
-                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mark != MAP_FAILED && madvise(mark, page, MADV_WIPEONFORK) == 0) {
-    d.OwnMark = static_cast<unsigned char*>(mark);
-    *d.OwnMark = 1;
-  } else {
-    // Without the mark a file is opened again by the whole path.
-    if (mark != MAP_FAILED) munmap(mark, page);
-    close(d.OwnFds);
-    d.OwnFds = -1;
-  }
+  d.OwnPid = static_cast<int>(getpid());
   return d;
 }
 
@@ -133,7 +115,6 @@ namespace {
 void release(lookupDirectory& d) {
   if (d.Fd >= 0) close(d.Fd);
   if (d.OwnFds >= 0) close(d.OwnFds);
-  if (d.OwnMark != nullptr) munmap(d.OwnMark, pageSize());
 }
 
 }  // namespace
@@ -142,7 +123,7 @@ lookupDirectory::lookupDirectory(lookupDirectory&& other) noexcept
     : Fd(std::exchange(other.Fd, -1)),
       Status(other.Status),
       OwnFds(std::exchange(other.OwnFds, -1)),
-      OwnMark(std::exchange(other.OwnMark, nullptr)) {}
+      OwnPid(other.OwnPid) {}
 
 lookupDirectory& lookupDirectory::operator=(lookupDirectory&& other) noexcept {
   if (this != &other) {
@@ -150,7 +131,7 @@ lookupDirectory& lookupDirectory::operator=(lookupDirectory&& other) noexcept {
     Fd = std::exchange(other.Fd, -1);
     Status = other.Status;
     OwnFds = std::exchange(other.OwnFds, -1);
-    OwnMark = std::exchange(other.OwnMark, nullptr);
+    OwnPid = other.OwnPid;
   }
   return *this;
 }
@@ -347,7 +328,7 @@ constexpr int kReadFlags = O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
 attempt openForReading(const lookupDirectory& dir, int dirFd, const char* name,
                        int pathFd, const struct stat& looked, int& fd) {
   char own[32];
-  if (dir.OwnFds >= 0 && *dir.OwnMark != 0) {
+  if (dir.OwnFds >= 0 && dir.OwnPid == static_cast<int>(getpid())) {
     fd = openAt(dir.OwnFds, fdPath("", pathFd, own), kReadFlags);
   } else {
     fd = openAt(AT_FDCWD, fdPath("/proc/self/fd/", pathFd, own), kReadFlags);

@@ -66,11 +66,11 @@ struct lookupDirectory {
   // descriptor up there rather than by the whole path: tiny (195,000
   // files) system time 2.12 -> 1.93 s, 0.91 of the time.
   int OwnFds = -1;
-  // A page that the system clears in a child forked since OwnFds was
-  // opened, which would find its parent's descriptors there: a mark that
-  // is not 0 says OwnFds is this process's, where asking for the process
-  // id at each file took 1.6% of tiny's time. Null with OwnFds -1.
-  unsigned char* OwnMark = nullptr;
+  // The process that opened OwnFds: a child forked since would find its
+  // parent's descriptors there. Asked at each file that takes the reopen;
+  // a page cleared on fork would save the call, but an emulated system
+  // may accept that advice and not keep it.
+  int OwnPid = 0;
 
   lookupDirectory() = default;
   lookupDirectory(lookupDirectory&& other) noexcept;
