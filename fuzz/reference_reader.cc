@@ -312,6 +312,16 @@ struct parser {
   }
 
   // Any value; `level` is its nesting level, the top-level value's being 1.
+  // Steps past the '[' or '{' at pos and the space after it; true, with
+  // the closer taken too, when the container closes at once.
+  bool openedEmpty(char closer) {
+    ++pos;
+    space();
+    if (peek() != closer) return false;
+    ++pos;
+    return true;
+  }
+
   bool value(std::size_t level) {
     const int c = peek();
     if (c == '"') return string(nullptr);
@@ -322,12 +332,7 @@ struct parser {
     if (c != '[' && c != '{') return syntax(pos);
     if (level > kMaxJsonDepth) return fail(decodeFailure::kTooDeep, pos);
     const char closer = c == '[' ? ']' : '}';
-    ++pos;
-    space();
-    if (peek() == closer) {
-      ++pos;
-      return true;
-    }
+    if (openedEmpty(closer)) return true;
     for (bool more = true; more;) {
       if (closer == '}' && !name(nullptr)) return false;
       if (!value(level + 1) || !next(closer, more)) return false;
@@ -355,12 +360,7 @@ struct parser {
 
   // A release object, at its '{'; the release is the third level.
   bool releaseObject(release& out) {
-    ++pos;
-    space();
-    if (peek() == '}') {
-      ++pos;
-      return true;
-    }
+    if (openedEmpty('}')) return true;
     for (bool more = true; more;) {
       std::string key;
       if (!name(&key)) return false;
@@ -376,12 +376,7 @@ struct parser {
     releases.clear();
     if (peek() == 'n') return literal("null");
     if (peek() != '[') return wrongKind(decodeFailure::kReleasesKind);
-    ++pos;
-    space();
-    if (peek() == ']') {
-      ++pos;
-      return true;
-    }
+    if (openedEmpty(']')) return true;
     for (bool more = true; more;) {
       release& r = releases.emplace_back();
       if (peek() == 'n') {
@@ -397,12 +392,7 @@ struct parser {
   }
 
   bool topObject() {
-    ++pos;
-    space();
-    if (peek() == '}') {
-      ++pos;
-      return true;
-    }
+    if (openedEmpty('}')) return true;
     for (bool more = true; more;) {
       std::string key;
       if (!name(&key)) return false;
