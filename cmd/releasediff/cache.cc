@@ -1,5 +1,7 @@
 #include "cmd/releasediff/cache.h"
 
+#include <limits.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
@@ -44,7 +46,26 @@ cacheMonth findLatestMonth(const std::string& root) {
   }
   if (latest.empty()) return month;
   month.Path = joinPath(root, latest);
-  month.Dir = openSubdirectory(rootDir, latest);
+  if (month.Path.size() >= PATH_MAX) {
+    // No file can be opened by a path that long: the month holds nothing.
+    month.Dir.Path = month.Path;
+    return month;
+  }
+  if (resolvesDotDot(root)) {
+    // The month is read where its path names it. The text resolves ".."
+    // against the segment before it, the file system against wherever a
+    // link there leads, so the root that was listed may not be the
+    // directory the text names: its entry that was found to be a month is
+    // not the one opened, and what stands at the path is taken as any
+    // directory named by the user, a link to one included.
+    month.Dir = openLookupDirectory(month.Path);
+    if (month.Dir.Status.Failure == fileFailure::kCannotOpen) {
+      month.Status = month.Dir.Status;
+      month.FailedPath = month.Path;
+    }
+    return month;
+  }
+  month.Dir = openSubdirectory(rootDir, latest, month.Path);
   switch (month.Dir.Status.Failure) {
     case fileFailure::kNotDirectory:
       // Listed as a directory, it is a link or something else by now.

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,6 +123,7 @@ void release(lookupDirectory& d) {
 lookupDirectory::lookupDirectory(lookupDirectory&& other) noexcept
     : Fd(std::exchange(other.Fd, -1)),
       Status(other.Status),
+      Path(std::move(other.Path)),
       OwnFds(std::exchange(other.OwnFds, -1)),
       OwnPid(other.OwnPid) {}
 
@@ -130,6 +132,7 @@ lookupDirectory& lookupDirectory::operator=(lookupDirectory&& other) noexcept {
     release(*this);
     Fd = std::exchange(other.Fd, -1);
     Status = other.Status;
+    Path = std::move(other.Path);
     OwnFds = std::exchange(other.OwnFds, -1);
     OwnPid = other.OwnPid;
   }
@@ -140,18 +143,22 @@ lookupDirectory::~lookupDirectory() { release(*this); }
 
 lookupDirectory openLookupDirectory(const std::string& dir) {
   if (dir.empty()) return {};
-  return lookupAt(AT_FDCWD, dir.c_str(), kLookupFlags);
+  lookupDirectory d = lookupAt(AT_FDCWD, dir.c_str(), kLookupFlags);
+  d.Path = dir;
+  return d;
 }
 
 lookupDirectory openSubdirectory(const lookupDirectory& parent,
-                                 const std::string& name) {
+                                 const std::string& name, std::string path) {
+  lookupDirectory d;
   if (parent.Fd < 0) {
-    lookupDirectory d;
     d.Status = parent.Status;
-    return d;
+  } else {
+    // O_NOFOLLOW with O_DIRECTORY refuses a link as not a directory.
+    d = lookupAt(parent.Fd, name.c_str(), kLookupFlags | O_NOFOLLOW);
   }
-  // O_NOFOLLOW with O_DIRECTORY refuses a link as not a directory.
-  return lookupAt(parent.Fd, name.c_str(), kLookupFlags | O_NOFOLLOW);
+  d.Path = std::move(path);
+  return d;
 }
 
 namespace {
@@ -440,25 +447,94 @@ attempt openListedRegular(int dirFd, const char* name, struct stat& before,
   return {};
 }
 
+// The whole path of the entry `name` of `dir`, in `out`: the text the run
+// names the directory by, "/" and the name.
+void wholePath(const lookupDirectory& dir, const char* name, std::string& out) {
+  out.assign(dir.Path);
+  out.push_back('/');
+  out.append(name);
+}
+
+// Holds the file the link `name` of `dir` leads to by `pathFd`, a
+// descriptor that cannot read it. A whole path is resolved through at most
+// 40 links, those on the way to the directory counted too, so a chain that
+// the directory's descriptor follows to its end may be a loop to the whole
+// path: the link is followed from the directory's descriptor, so that a
+// month replaced meanwhile is not read, and by the whole path, and both
+// must reach the same file. A link the whole path cannot follow leads
+// nowhere; two different files mean that the tree changed between them.
+attempt followLink(const lookupDirectory& dir, int dirFd, const char* name,
+                   int& pathFd) {
+  pathFd = openAt(dirFd, name, O_PATH | O_CLOEXEC);
+  if (pathFd < 0 || dir.Path.empty()) {
+    if (pathFd >= 0) return {};
+    const fileStatus s =
+        failureOf(errno, fileFailure::kCannotOpen, fileFailure::kNotFound);
+    return settled(s.Failure, s.Error);
+  }
+  std::string whole;
+  wholePath(dir, name, whole);
+  const int textFd = openAt(AT_FDCWD, whole.c_str(), O_PATH | O_CLOEXEC);
+  attempt end;
+  if (textFd < 0) {
+    const int err = errno;
+    if (isProcessError(err)) {
+      end = settled(fileFailure::kCannotOpen, err);
+    } else if (err == ELOOP || err == ENAMETOOLONG) {
+      end = settled(fileFailure::kReadError);
+    } else {
+      end = kAgain;
+    }
+  } else {
+    const fdCloser textCloser{textFd};
+    struct stat held, named;
+    if (fstat(pathFd, &held) != 0 || fstat(textFd, &named) != 0) {
+      const fileStatus s =
+          failureOf(errno, fileFailure::kCannotOpen, fileFailure::kNotFound);
+      end = settled(s.Failure, s.Error);
+    } else if (held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+      end = kAgain;
+    } else {
+      return {};
+    }
+  }
+  close(pathFd);
+  pathFd = -1;
+  return end;
+}
+
 // Opens the entry `name` for reading by way of a descriptor that only
 // holds it, whatever it is: opening that opens nothing for reading, so a
 // FIFO cannot block the run and a device has no effect. Sets `fd` and
 // `before`, or returns why it cannot.
 attempt openLooked(const lookupDirectory& dir, int dirFd, const char* name,
                    struct stat& before, const readOptions& o, int& fd) {
-  fd = openAt(dirFd, name, O_PATH | O_CLOEXEC);
+  fd = openAt(dirFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     const fileStatus s =
         failureOf(errno, fileFailure::kCannotOpen, fileFailure::kNotFound);
     return settled(s.Failure, s.Error);
   }
-  const fdCloser pathCloser{fd};
   if (fstat(fd, &before) != 0) {
     const fileStatus s =
         failureOf(errno, fileFailure::kCannotOpen, fileFailure::kNotFound);
+    close(fd);
     fd = -1;
     return settled(s.Failure, s.Error);
   }
+  if (S_ISLNK(before.st_mode)) {
+    close(fd);
+    const attempt followed = followLink(dir, dirFd, name, fd);
+    if (fd < 0) return followed;
+    if (fstat(fd, &before) != 0) {
+      const fileStatus s =
+          failureOf(errno, fileFailure::kCannotOpen, fileFailure::kNotFound);
+      close(fd);
+      fd = -1;
+      return settled(s.Failure, s.Error);
+    }
+  }
+  const fdCloser pathCloser{fd};
   if (!S_ISREG(before.st_mode)) {
     fd = -1;
     return settled(fileFailure::kNotRegularFile);
@@ -542,6 +618,10 @@ fileStatus readRegularFileAt(const lookupDirectory& dir,
     return isOwnCondition(dir.Status.Failure)
                ? fileStatus{fileFailure::kNotFound, 0}
                : dir.Status;
+  }
+  if (!dir.Path.empty() && dir.Path.size() + 1 + name.size() >= PATH_MAX) {
+    data.Clear();
+    return {fileFailure::kReadError, 0};  // a name too long to open by
   }
   return readAt(dir, name.c_str(), listed, data, options);
 }

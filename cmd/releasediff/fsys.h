@@ -61,6 +61,11 @@ struct fileStatus {
 struct lookupDirectory {
   int Fd = -1;
   fileStatus Status{fileFailure::kNotFound, 0};  // why Fd is -1
+  // The text the run names the directory by. A file in it is named by this
+  // text, "/" and its name: a name whose whole path is too long is not
+  // found, and a link in it is followed as that whole path would follow it
+  // (readRegularFileAt). Empty: the file is named by its descriptor alone.
+  std::string Path;
   // The process's own descriptors (/proc/self/fd) held open too, through
   // which a file is opened again for reading; -1 without /proc. Looking a
   // descriptor up there rather than by the whole path: tiny (195,000
@@ -80,14 +85,15 @@ struct lookupDirectory {
   ~lookupDirectory();
 };
 
-// The directory `dir`, a link to one included; an empty path opens nothing
-// and finds nothing.
+// The directory `dir`, a link to one included, named by `dir`; an empty
+// path opens nothing and finds nothing.
 lookupDirectory openLookupDirectory(const std::string& dir);
 
 // The entry `name` of `parent` if it is a directory itself; a link is not
-// followed (kNotDirectory, as for any other entry that is not one).
+// followed (kNotDirectory, as for any other entry that is not one). It is
+// named by `path`, which must be the text that names the same directory.
 lookupDirectory openSubdirectory(const lookupDirectory& parent,
-                                 const std::string& name);
+                                 const std::string& name, std::string path);
 
 struct dirListing {
   std::vector<dirEntry> Entries;  // empty unless Status.Failure is kNone

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -261,6 +262,55 @@ TEST(ReadRegularFileAtTest, JudgesEntriesAsReadingTheirPathDoes) {
           readRegularFileAt(dir, name, data, kOptions, listed).Failure;
       return std::pair(failure, data.Size() != 0);
     });
+  }
+}
+
+// A file is also named by the whole path of the text its directory is named
+// by. A name whose whole path is too long to open by is not read; a link
+// is followed as the whole path follows it, and must reach the file that
+// the held directory's descriptor reaches, or the tree changed between the
+// two. A file that is no link is read through the descriptor alone.
+TEST(ReadRegularFileAtTest, FilesAreNamedByTheWholePathToo) {
+  TempDir tmp;
+  writeFile(tmp.sub("held/x.json"), "{}");
+  writeFile(tmp.sub("held/target"), "{}");
+  makeDirs(tmp.sub("other"));
+  writeFile(tmp.sub("other/target"), "[]");
+  ASSERT_EQ(symlink("target", tmp.sub("held/link.json").c_str()), 0);
+  ASSERT_EQ(symlink("target", tmp.sub("other/link.json").c_str()), 0);
+  // The text of the held directory, `size` bytes long.
+  const auto padded = [&](std::size_t size) {
+    const std::string held = tmp.sub("held");
+    return std::string(size - held.size(), '/') + held;
+  };
+  const struct {
+    const char* what;
+    std::string path;  // the text the held directory is named by
+    const char* name;
+    fileFailure want;
+  } cases[] = {
+      {"its own text", tmp.sub("held"), "link.json", fileFailure::kNone},
+      {"no text", "", "link.json", fileFailure::kNone},
+      {"another directory's text, a link", tmp.sub("other"), "link.json",
+       fileFailure::kChanging},
+      {"another directory's text, a file", tmp.sub("other"), "x.json",
+       fileFailure::kNone},
+      {"the text of nothing, a link", tmp.sub("gone"), "link.json",
+       fileFailure::kChanging},
+      // "/x.json" after the text: 7 bytes.
+      {"a whole path of PATH_MAX - 1 bytes", padded(PATH_MAX - 1 - 7), "x.json",
+       fileFailure::kNone},
+      {"a whole path of PATH_MAX bytes", padded(PATH_MAX - 7), "x.json",
+       fileFailure::kReadError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lookupDirectory dir = openLookupDirectory(tmp.sub("held"));
+    ASSERT_EQ(dir.Status.Failure, fileFailure::kNone);
+    dir.Path = c.path;
+    memory::PaddedBuffer data;
+    EXPECT_EQ(readRegularFileAt(dir, c.name, data, kOptions).Failure, c.want);
+    EXPECT_EQ(data.View(), c.want == fileFailure::kNone ? "{}" : "");
   }
 }
 
@@ -700,7 +750,8 @@ TEST(ReadRegularFileAtTest, RunningOutOfDescriptorsIsAFailureOfTheProcess) {
     memory::PaddedBuffer data;
     const fileStatus read = readRegularFileAt(dir, "x.json", data, kOptions);
     const dirListing listing = listDirectory(root);
-    const lookupDirectory sub = openSubdirectory(root, "month");
+    const lookupDirectory sub =
+        openSubdirectory(root, "month", tmp.sub("month"));
     const bool ok = read.Failure == fileFailure::kCannotOpen &&
                     read.Error == EMFILE &&
                     listing.Status.Failure == fileFailure::kCannotList &&

@@ -249,6 +249,132 @@ TEST(HostileE2eTest, RootsThatAreLinksToDirectoriesAreFollowed) {
   EXPECT_EQ(maskLogLines(r.Err), logLines(1));
 }
 
+// A root written with ".." after a link: the month is found by listing
+// the root as the file system resolves it (the link's parent), but its
+// path is the text with ".." taken against the segment before it, and that
+// is where its packages are listed and read. Here the two readings give
+// different months holding different packages; each side is the text's.
+TEST(HostileE2eTest, RootWithDotDotAfterALinkIsReadWhereItsTextLeads) {
+  TempDir dir;
+  const std::string w = dir.sub("w");
+  writeFile(w + "/LIVE_cache/2026-03/ok.json", kCache);
+  writeFile(w + "/_cache/2026-03/ok.json", kCache);
+  writeFile(w + "/2026-07/text.json", kCache);
+  writeFile(dir.sub("x/a/2026-07/target.json"), kCache);
+  testutil::makeDirs(dir.sub("x/a/b"));
+  makeLink("../x/a/b", w + "/lnk");
+  const std::string textOnLive =
+      "=== COMPARISON SUMMARY ===\n"
+      "Total packages: 2\n"
+      "\n"
+      "  go-missing                     1\n"
+      "  live-missing                   1\n"
+      "\n"
+      "=== PER-PACKAGE CATEGORIES ===\n"
+      "ok                        live-missing\n"
+      "text                      go-missing\n";
+  const std::string textOnGo =
+      "=== COMPARISON SUMMARY ===\n"
+      "Total packages: 2\n"
+      "\n"
+      "  go-missing                     1\n"
+      "  live-missing                   1\n"
+      "\n"
+      "=== PER-PACKAGE CATEGORIES ===\n"
+      "ok                        go-missing\n"
+      "text                      live-missing\n";
+  const std::string detailOnLive =
+      "=== ok ===\n"
+      "  Categories: live-missing\n"
+      "  Live: 0 assets, 0 versions  |  Go: 1 assets, 1 versions\n"
+      "  Only in Go (1):\n"
+      "    - x-1.0.0-linux-amd64.tar.gz\n"
+      "\n"
+      "=== text ===\n"
+      "  Categories: go-missing\n"
+      "  Live: 1 assets, 1 versions  |  Go: 0 assets, 0 versions\n"
+      "  Only in LIVE (1):\n"
+      "    - x-1.0.0-linux-amd64.tar.gz\n"
+      "\n";
+  const std::string detailOnGo =
+      "=== ok ===\n"
+      "  Categories: go-missing\n"
+      "  Live: 1 assets, 1 versions  |  Go: 0 assets, 0 versions\n"
+      "  Only in LIVE (1):\n"
+      "    - x-1.0.0-linux-amd64.tar.gz\n"
+      "\n"
+      "=== text ===\n"
+      "  Categories: live-missing\n"
+      "  Live: 0 assets, 0 versions  |  Go: 1 assets, 1 versions\n"
+      "  Only in Go (1):\n"
+      "    - x-1.0.0-linux-amd64.tar.gz\n"
+      "\n";
+  const struct {
+    std::vector<std::string> args;
+    const std::string& want;
+  } cases[] = {
+      {{"-summary", "-live", "lnk/.."}, textOnLive},
+      {{"-summary", "--live=lnk/..", "-latest"}, textOnLive},
+      {{"-live", "lnk/..", "-windowed"}, detailOnLive},
+      {{"-summary", "-go", "lnk/.."}, textOnGo},
+      {{"-summary", "--go=lnk//..", "-windowed"}, textOnGo},
+      {{"-go", "lnk/..", "-latest"}, detailOnGo},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const auto r = runReleasediff(c.args, w);
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out, c.want);
+    EXPECT_EQ(maskLogLines(r.Err), logLines(2));
+  }
+
+  // What stands at the text's path is taken as any directory the user
+  // names: a link to a directory is followed; nothing there is a side that
+  // lists and reads nothing (which for LIVE is no fatal error: the root
+  // had a month).
+  std::filesystem::rename(w + "/2026-07", w + "/elsewhere");
+  const auto missing = runReleasediff({"-summary", "-live", "lnk/.."}, w);
+  EXPECT_EQ(missing.Status, 0);
+  EXPECT_EQ(missing.Out,
+            "=== COMPARISON SUMMARY ===\n"
+            "Total packages: 1\n"
+            "\n"
+            "  live-missing                   1\n"
+            "\n"
+            "=== PER-PACKAGE CATEGORIES ===\n"
+            "ok                        live-missing\n");
+  makeLink("elsewhere", w + "/2026-07");
+  const auto linked = runReleasediff({"-summary", "-live", "lnk/.."}, w);
+  EXPECT_EQ(linked.Status, 0);
+  EXPECT_EQ(linked.Out, textOnLive);
+}
+
+// A whole path is resolved through 40 links at most, those on the way to
+// the month counted: with the root a link, a cache file that is a chain of
+// 40 links cannot be opened by its path, and is absent; 39 can.
+TEST(HostileE2eTest, LinkChainsCountTheLinksOfTheWholePath) {
+  for (const int links : {39, 40}) {
+    SCOPED_TRACE(links);
+    tree t;
+    const std::string real = t.dir.sub("real/2026-03");
+    writeFile(real + "/target", kCache);
+    writeFile(real + "/ok.json", kCache);
+    // x.json -> 1 -> 2 -> ... -> target
+    for (int i = 1; i < links; ++i) {
+      makeLink(i + 1 < links ? std::to_string(i + 1) : "target",
+               real + "/" + std::to_string(i));
+    }
+    makeLink(links > 1 ? "1" : "target", real + "/x.json");
+    makeLink("real", t.dir.sub("go-link"));
+    writeFile(t.liveMonth + "/x.json", kCache);
+    const auto r = runReleasediff(
+        {"-summary", "-live", t.live, "-go", "go-link"}, t.dir.path());
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out,
+              links == 40 ? summaryWithMissingX("go-missing") : kBothMatch);
+  }
+}
+
 // Runs the binary as an unprivileged user, for whom permission bits hold;
 // false when that cannot be arranged.
 bool runUnprivileged(const tree& t, const std::vector<std::string>& args,

@@ -1,6 +1,10 @@
 #include "cmd/releasediff/path.h"
 
-std::string cleanPath(std::string_view p) {
+namespace {
+
+// cleanPath, and whether a ".." segment took away a segment before it.
+std::string clean(std::string_view p, bool& resolvedDotDot) {
+  resolvedDotDot = false;
   if (p.empty()) return ".";
   const bool rooted = p[0] == '/';
   const std::size_t n = p.size();
@@ -25,6 +29,7 @@ std::string cleanPath(std::string_view p) {
         std::size_t w = out.size() - 1;
         while (w > dotdot && out[w] != '/') --w;
         out.resize(w);
+        resolvedDotDot = true;
       } else if (!rooted) {
         if (!out.empty()) out.push_back('/');
         out += "..";
@@ -37,6 +42,19 @@ std::string cleanPath(std::string_view p) {
   }
   if (out.empty()) return ".";
   return out;
+}
+
+}  // namespace
+
+std::string cleanPath(std::string_view p) {
+  bool resolved;
+  return clean(p, resolved);
+}
+
+bool resolvesDotDot(std::string_view p) {
+  bool resolved;
+  clean(p, resolved);
+  return resolved;
 }
 
 std::string joinPath(std::string_view a, std::string_view b) {

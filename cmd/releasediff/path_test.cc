@@ -92,4 +92,23 @@ TEST(JoinPathTest, Table) {
   }
 }
 
+TEST(ResolvesDotDotTest, Table) {
+  struct dotDotCase {
+    std::string in;
+    bool want;
+  };
+  const dotDotCase cases[] = {
+      {"", false},        {"abc", false},          {"..", false},
+      {"../..", false},   {"../abc", false},       {"/..", false},
+      {"/../abc", false}, {"./abc//def/.", false}, {"...", false},
+      {"a/..b", false},   {"lnk/..", true},        {"a/b/../c", true},
+      {"/abc/..", true},  {"a/./..", true},        {"a//..//", true},
+      {"a/../..", true},  {"../a/..", true},
+  };
+  for (const dotDotCase& c : cases) {
+    EXPECT_EQ(resolvesDotDot(c.in), c.want)
+        << "resolvesDotDot(\"" << c.in << "\")";
+  }
+}
+
 }  // namespace
