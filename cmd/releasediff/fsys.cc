@@ -259,6 +259,10 @@ bool sameLook(const struct stat& a, const struct stat& b) {
 // kRecentNs of `now` on either side (0 when it is not). A time far in the
 // future is no sign of a write now: a write would set it to now.
 int msUntilSettled(const timespec& t, const timespec& now) {
+  // Seconds apart first: anyone who can write the cache can set its times
+  // to any second, and the distance of such a time in nanoseconds (or even
+  // in seconds, from a clock near the other end) does not fit.
+  if (t.tv_sec < now.tv_sec - 1 || t.tv_sec > now.tv_sec + 1) return 0;
   const long long ns =
       (static_cast<long long>(now.tv_sec) - t.tv_sec) * 1'000'000'000LL +
       (now.tv_nsec - t.tv_nsec);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -372,6 +373,34 @@ TEST(HostileE2eTest, LinkChainsCountTheLinksOfTheWholePath) {
     EXPECT_EQ(r.Status, 0);
     EXPECT_EQ(r.Out,
               links == 40 ? summaryWithMissingX("go-missing") : kBothMatch);
+  }
+}
+
+// File times anyone who can write the cache may set, however far from
+// now: the file is read as it is, at once.
+TEST(HostileE2eTest, FileTimesFarFromNowAreReadAsTheyAre) {
+  const struct {
+    const char* what;
+    time_t seconds;
+  } cases[] = {
+      {"the year 2400", 13569465600},
+      {"the year 1900", -2208988800},
+      {"the last second", std::numeric_limits<time_t>::max()},
+      {"the first second", std::numeric_limits<time_t>::min()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tree t;
+    writeFile(t.liveMonth + "/x.json", kCache);
+    writeFile(t.goMonth + "/x.json", kCache);
+    const timespec times[2] = {{c.seconds, 0}, {c.seconds, 0}};
+    // The file system may keep a narrower range; it then keeps its bound.
+    ASSERT_EQ(utimensat(AT_FDCWD, (t.goMonth + "/x.json").c_str(), times, 0),
+              0);
+    const auto r = t.summary();
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out, kBothMatch);
+    EXPECT_EQ(maskLogLines(r.Err), logLines(2));
   }
 }
 
