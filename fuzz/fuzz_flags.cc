@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "cmd/releasediff/flags.h"
-#include "cmd/releasediff/logline.h"
-#include "cmd/releasediff/output.h"
-#include "cmd/releasediff/run.h"
+#include "cli/flags.h"
+#include "cli/logline.h"
+#include "cli/run.h"
 #include "fuzz/check.h"
 #include "fuzz/scratch_dir.h"
+#include "report/output.h"
 
 namespace {
 

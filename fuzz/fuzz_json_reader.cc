@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "cmd/releasediff/json_reader.h"
 #include "fuzz/check.h"
 #include "fuzz/json_writer.h"
 #include "internal/memory/padded_buffer.h"
 #include "internal/text/utf8.h"
+#include "reader/json_reader.h"
 
 namespace {
 

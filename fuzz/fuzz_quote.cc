@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "cmd/releasediff/shown_name.h"
 #include "fuzz/check.h"
 #include "internal/text/quote.h"
 #include "internal/text/utf8.h"
+#include "report/shown_name.h"
 
 namespace {
 

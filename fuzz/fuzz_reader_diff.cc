@@ -10,12 +10,12 @@
 #include <optional>
 #include <string_view>
 
-#include "cmd/releasediff/json_reader.h"
 #include "fuzz/check.h"
 #include "fuzz/json_writer.h"
 #include "fuzz/packaged_json.h"
 #include "fuzz/reference_reader.h"
 #include "internal/memory/padded_buffer.h"
+#include "reader/json_reader.h"
 
 namespace {
 

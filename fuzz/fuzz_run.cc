@@ -15,18 +15,18 @@
 #include <string_view>
 #include <vector>
 
-#include "cmd/releasediff/categorize.h"
-#include "cmd/releasediff/compare.h"
-#include "cmd/releasediff/json_reader.h"
-#include "cmd/releasediff/logline.h"
-#include "cmd/releasediff/output.h"
-#include "cmd/releasediff/records.h"
-#include "cmd/releasediff/run.h"
+#include "cli/logline.h"
+#include "cli/run.h"
+#include "compare/categorize.h"
+#include "compare/compare.h"
 #include "fuzz/check.h"
 #include "fuzz/scratch_dir.h"
 #include "internal/hash/hash.h"
 #include "internal/text/quote.h"
 #include "internal/text/utf8.h"
+#include "reader/json_reader.h"
+#include "reader/records.h"
+#include "report/output.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "cmd/releasediff/records.h"
+#include "reader/records.h"
 
 namespace fuzzjson {
 

@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "cmd/releasediff/json_reader.h"
 #include "fuzz/json_writer.h"
 #include "fuzz/packaged_json.h"
 #include "fuzz/reference_reader.h"
 #include "internal/memory/padded_buffer.h"
+#include "reader/json_reader.h"
 
 namespace {
 

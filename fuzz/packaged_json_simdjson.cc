@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "cmd/releasediff/json_reader.h"
 #include "fuzz/packaged_json.h"
+#include "reader/json_reader.h"
 
 namespace packaged {
 

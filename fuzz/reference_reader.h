@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "cmd/releasediff/json_reader.h"
 #include "internal/memory/padded_buffer.h"
+#include "reader/json_reader.h"
 
 namespace reference {
 

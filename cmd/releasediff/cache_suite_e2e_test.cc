@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "cmd/releasediff/testutil.h"
+#include "testing/testutil.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cmd/releasediff/testutil.h"
+#include "testing/testutil.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "cmd/releasediff/logline.h"
-#include "cmd/releasediff/output.h"
-#include "cmd/releasediff/run.h"
-#include "cmd/releasediff/sample.h"
-#include "cmd/releasediff/shown_name.h"
-#include "cmd/releasediff/standard_streams.h"
+#include "cli/logline.h"
+#include "cli/run.h"
+#include "cli/standard_streams.h"
+#include "report/output.h"
+#include "report/sample.h"
+#include "report/shown_name.h"
 
 int main(int argc, char** argv) {
   reserveClosedStandardStreams();

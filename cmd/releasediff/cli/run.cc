@@ -1,0 +1,208 @@
+#include "cli/run.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "cli/flags.h"
+#include "cli/logline.h"
+#include "cli/run_failure.h"
+#include "compare/categorize.h"
+#include "compare/compare.h"
+#include "internal/hash/hash.h"
+#include "report/output.h"
+#include "report/report.h"
+#include "store/cache.h"
+#include "store/path.h"
+
+namespace {
+
+// The concatenation of `parts`; one allocation.
+std::string concat(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (std::string_view p : parts) size += p.size();
+  std::string s;
+  s.reserve(size);
+  for (std::string_view p : parts) s.append(p);
+  return s;
+}
+
+void writeNow(outputBuffer& sink, std::string_view s) {
+  writeOutput(sink, s);
+  flushOutput(sink);
+}
+
+// Keeps the members of `all`, in their order, that were named.
+std::vector<discoveredPackage> narrow(std::vector<discoveredPackage> all,
+                                      const std::vector<std::string>& names) {
+  const std::unordered_set<std::string> nameSet(names.begin(), names.end());
+  std::vector<discoveredPackage> filtered;
+  for (discoveredPackage& pkg : all) {
+    if (nameSet.count(pkg.Name)) filtered.push_back(std::move(pkg));
+  }
+  return filtered;
+}
+
+// Logs `f`, which ends the run, and gives the exit status.
+int fail(outputBuffer& err, const runClock& clock, const runFailure& f) {
+  logLine(err, clock, runFailureMessage(f));
+  return 1;
+}
+
+// The path of `pkg`'s cache file in the month directory `month`.
+std::string cachePath(const std::string& month, const std::string& pkg) {
+  std::string name = pkg;
+  name += ".json";
+  return joinPath(month, name);
+}
+
+// What a side's file outcome means for the run.
+runFailure sideFailure(const fileOutcome& o, const std::string& month,
+                       const std::string& pkg) {
+  if (o.TooManyReleases) {
+    return {runFailureKind::kTooManyReleases, cachePath(month, pkg), 0};
+  }
+  if (o.Read == fileFailure::kNone || isOwnCondition(o.Read)) return {};
+  return fileRunFailure({o.Read, o.Error}, cachePath(month, pkg));
+}
+
+int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
+               outputBuffer& err, std::mt19937_64& rng, std::uint64_t hashSeed,
+               const runClock& clock, nameStyle names) {
+  const std::string programName = argv.empty() ? "releasediff" : argv[0];
+  const std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1),
+                                      argv.end());
+  parseResult parsed = parseArgs(args);
+  if (parsed.Outcome == parseOutcome::kHelp) {
+    writeNow(err, helpText(programName));
+    return 0;
+  }
+  if (parsed.Outcome == parseOutcome::kError) {
+    writeNow(err, concat({parsed.Error, "\n", helpText(programName)}));
+    return 2;
+  }
+  options& opts = parsed.Opts;
+  if (opts.sample > 0) {
+    opts.windowed = true;
+    opts.diffsOnly = true;
+  }
+
+  using timePoint = std::chrono::steady_clock::time_point;
+  const timePoint runStart = clock.SteadyNow();
+
+  cacheMonth live = findLatestMonth(opts.liveDir);
+  if (live.Status.Failure != fileFailure::kNone) {
+    return fail(err, clock, directoryRunFailure(live.Status, live.FailedPath));
+  }
+  if (live.Path.empty()) {
+    logLine(err, clock,
+            concat({"no month directories found in ", opts.liveDir}));
+    return 1;
+  }
+  cacheMonth go = findLatestMonth(opts.goDir);
+  if (go.Status.Failure != fileFailure::kNone) {
+    return fail(err, clock, directoryRunFailure(go.Status, go.FailedPath));
+  }
+
+  const timePoint discoveryStart = clock.SteadyNow();
+  packageNames discovered = discoverPackages(live, go);
+  if (discovered.Status.Failure != fileFailure::kNone) {
+    return fail(err, clock,
+                directoryRunFailure(discovered.Status, discovered.FailedPath));
+  }
+  std::vector<discoveredPackage> allPkgs = std::move(discovered.Packages);
+  if (!opts.filterPkgs.empty()) {
+    allPkgs = narrow(std::move(allPkgs), opts.filterPkgs);
+  }
+  logLine(
+      err, clock,
+      concat({"discovered ", std::to_string(allPkgs.size()), " packages in ",
+              formatElapsed(since(clock, discoveryStart))}));
+
+  // -latest wins over -windowed.
+  const versionScope scope = opts.latest     ? versionScope::kLatest
+                             : opts.windowed ? versionScope::kWindowed
+                                             : versionScope::kAll;
+  const timePoint compareStart = clock.SteadyNow();
+  std::vector<packageDiff> diffs;  // the summary's
+  if (opts.summary) diffs.reserve(allPkgs.size());
+  readOptions read;
+  read.Now = clock.FileTimeNow;
+  read.Pause = clock.Pause;
+  const hash::Seed seed = hash::SeedFrom(hashSeed);
+  compareWorkspace workspace = makeWorkspace(live, go, read, seed);
+  // A file that kept changing counts as absent; the report is still
+  // written, but the run is not a clean one.
+  bool clean = true;
+  // The summary reads only each package's name and labels: its results
+  // come without lists (on dense30 a -summary run had been 15% more
+  // instructions sorting and copying them, and then let them go). The
+  // detail report is written into memory package by package, while each
+  // result holds what its block shows and no more, and reaches the output
+  // once every package is compared.
+  const resultShape shape = opts.summary       ? resultShape::kCounts
+                            : opts.sample != 0 ? resultShape::kLists
+                                               : resultShape::kShown;
+  outputBuffer details;
+  std::size_t compared = 0;
+  for (const discoveredPackage& found : allPkgs) {
+    const std::string& pkg = found.Name;
+    packageComparison c = compare(workspace, pkg, scope, shape, found.Listed);
+    for (const runFailure& f : {sideFailure(c.Live, live.Path, pkg),
+                                sideFailure(c.Go, go.Path, pkg)}) {
+      if (endsRun(f)) return fail(err, clock, f);
+      if (f.Kind == runFailureKind::kFileChanged) {
+        logLine(err, clock, runFailureMessage(f));
+        clean = false;
+      }
+    }
+    categorize(c.Diff, c.Counts);
+    ++compared;
+    if (opts.summary) {
+      diffs.push_back(std::move(c.Diff));
+    } else if (!opts.diffsOnly || hasDifferences(c.Counts)) {
+      printPackage(c.Diff, c.Counts, opts.sample, names, rng, details);
+    }
+  }
+  logLine(err, clock,
+          concat({"compared ", std::to_string(compared), " packages in ",
+                  formatElapsed(since(clock, compareStart))}));
+
+  if (opts.summary) {
+    printSummary(diffs, names, out);
+  } else if (out.Data.empty()) {
+    out.Data.swap(details.Data);  // nothing to copy
+  } else {
+    writeOutput(out, details.Data);
+  }
+  if (!flushOutput(out)) {
+    logLine(err, clock,
+            concat({"error writing report: ", std::strerror(out.Error)}));
+    return 1;
+  }
+  if (!clean) return 1;
+  logLine(err, clock,
+          concat({"total: ", formatElapsed(since(clock, runStart))}));
+  return 0;
+}
+
+}  // namespace
+
+int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
+               outputBuffer& err, std::mt19937_64& rng, std::uint64_t hashSeed,
+               const runClock& clock, nameStyle names) {
+  try {
+    return runChecked(argv, out, err, rng, hashSeed, clock, names);
+  } catch (const std::bad_alloc&) {
+    // What was to be written is incomplete: nothing more of it is.
+    out.Data.clear();
+    return fail(err, clock, {runFailureKind::kOutOfMemory, {}, ENOMEM});
+  }
+}

@@ -1,0 +1,291 @@
+// The rules of one package's comparison, once its files are read.
+//
+// The whole algorithm, for one package:
+//  1. Read LIVE's file, then Go's (intake.cc). Every asset gets a name id
+//     (its effective name, shared by both sides) and a version id (its
+//     normalised version text, shared too). A side lists a version when an
+//     asset of it is not LIVE noise. Each Go asset is matched at once to the
+//     last LIVE asset of the same name under the same version, and the two
+//     are judged field by field (field_rule.h); the disagreements wait in
+//     one bucket per field.
+//  2. Here: sort each side's listed versions into version order; they are
+//     the result's version lists.
+//  3. Pick, per side, the versions the one-sided lists look at (the
+//     scope): all of them, the newest of each side, or the LIVE window
+//     (from LIVE's 2nd to its 2nd-to-last version, or first to last when it
+//     lists two or fewer), with Go's versions admitted by their exact text;
+//     without a LIVE version, every version.
+//  4. Mark each name with the sides whose scoped versions list it, noise
+//     included; a name marked by one side only, and not noise, goes to that
+//     side's one-sided list, sorted byte-wise.
+//  5. When both files are present, the field disagreements are the buckets
+//     in field order, each sorted by file name.
+// The counts of these lists come from the tables, and a result holds only
+// as much of the lists as its report reads (resultShape, compare.h): a
+// list that is not held is not sorted or copied, and a cut one is only
+// sorted as far as it is kept. The tables and buffers are the
+// workspace's, reused from package to package.
+#include "compare/compare.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <new>
+#include <optional>
+#include <utility>
+
+#include "compare/categorize.h"
+#include "compare/intake.h"
+#include "internal/lexver/lexver.h"
+
+void packageStateDeleter::operator()(packageState* s) const { delete s; }
+
+namespace {
+
+constexpr std::uint8_t kInLive = 1;
+constexpr std::uint8_t kInGo = 2;
+
+// Marks, per name id, the sides whose scope lists the name, noise or not:
+// a name both sides list is in neither one-sided list either way.
+void markScoped(const sideAssets& side, const std::vector<bool>& inScope,
+                std::uint8_t bit, std::vector<std::uint8_t>& marks) {
+  for (const assetRef& a : side.Assets) {
+    if (inScope[a.VersionId]) marks[a.NameId] |= bit;
+  }
+}
+
+// The names marked with exactly `bit` that are not noise, in id order.
+// The names' bytes lie far apart in files read a while before, and a
+// verdict reads them all: they are asked for a few names ahead, so that
+// their loads overlap (the noise rule took 4.0% of the time of a -summary
+// run on dense30 without, 2.0% with).
+std::vector<std::string_view> onlyIn(std::uint8_t bit,
+                                     const std::vector<std::uint8_t>& marks,
+                                     nameTable& names) {
+  constexpr std::size_t kAhead = 8;
+  std::vector<std::uint32_t> marked;
+  for (std::uint32_t id = 0; id < marks.size(); ++id) {
+    if (marks[id] == bit) marked.push_back(id);
+  }
+  std::vector<std::string_view> only;
+  for (std::size_t i = 0; i < marked.size(); ++i) {
+    if (i + kAhead < marked.size()) {
+      __builtin_prefetch(names.Names[marked[i + kAhead]].Text.data());
+    }
+    if (!names.noise(marked[i])) only.push_back(names.Names[marked[i]].Text);
+  }
+  return only;
+}
+
+// The first `keep` of the names of `only` in byte-wise order, sorted.
+std::vector<std::string> sortedList(std::vector<std::string_view>& only,
+                                    std::size_t keep) {
+  const auto end =
+      only.begin() + static_cast<std::ptrdiff_t>(std::min(keep, only.size()));
+  std::partial_sort(only.begin(), end, only.end());
+  return std::vector<std::string>(only.begin(), end);
+}
+
+// The versions of `ids` that `other` does not list.
+std::int64_t notListedBy(const std::vector<std::uint32_t>& ids,
+                         const sideAssets& other) {
+  std::int64_t n = 0;
+  for (const std::uint32_t id : ids) n += other.isListed(id) ? 0 : 1;
+  return n;
+}
+
+// The guarantees of a comparison result, checked in debug builds: sorted,
+// distinct and disjoint one-sided lists, version lists in version order,
+// field disagreements that really disagree, nothing for a missing side.
+void checkInvariants([[maybe_unused]] const packageDiff& d) {
+#ifndef NDEBUG
+  for (const auto* list : {&d.OnlyInLive, &d.OnlyInGo}) {
+    assert(std::adjacent_find(list->begin(), list->end(),
+                              std::greater_equal<>()) == list->end());
+  }
+  std::vector<std::string> shared;
+  std::set_intersection(d.OnlyInLive.begin(), d.OnlyInLive.end(),
+                        d.OnlyInGo.begin(), d.OnlyInGo.end(),
+                        std::back_inserter(shared));
+  assert(shared.empty());
+  for (const auto* versions : {&d.VersionsLive, &d.VersionsGo}) {
+    for (std::size_t i = 1; i < versions->size(); ++i) {
+      assert(lexver::Compare(lexver::Parse((*versions)[i - 1]),
+                             lexver::Parse((*versions)[i])) <= 0);
+      assert((*versions)[i - 1] != (*versions)[i]);
+    }
+  }
+  for (std::size_t i = 0; i < d.FieldDiffs.size(); ++i) {
+    const fieldDiff& fd = d.FieldDiffs[i];
+    assert(fd.Live != fd.Go);
+    assert(fd.BothSet == (!fd.Live.empty() && !fd.Go.empty()));
+    if (i > 0) {
+      const fieldDiff& prev = d.FieldDiffs[i - 1];
+      const std::size_t prevRank = infoOf(prev.Field).SortRank;
+      const std::size_t rank = infoOf(fd.Field).SortRank;
+      assert(prevRank < rank ||
+             (prevRank == rank && prev.Filename <= fd.Filename));
+    }
+  }
+  if (d.LiveMissing) assert(d.VersionsLive.empty() && d.LiveCount == 0);
+  if (d.GoMissing) assert(d.VersionsGo.empty() && d.GoCount == 0);
+  if (d.LiveMissing || d.GoMissing) assert(d.FieldDiffs.empty());
+  assert(d.Categories.empty());
+#endif
+}
+
+// Which version ids each side's scope admits. Without a LIVE version there
+// is no window, and the windowed scope admits every version.
+struct scopedVersions {
+  std::vector<bool> Live;
+  std::vector<bool> Go;
+};
+
+// The window is bounded by the 2nd and 2nd-to-last of LIVE's versions when
+// it lists more than 2, else by the first and the last. The sides' version
+// lists are sorted where the scope reads them: LIVE's for the window, both
+// for the newest.
+scopedVersions selectScope(versionScope scope, packageState& s) {
+  const std::size_t ids = s.Versions.Versions.size();
+  scopedVersions in{std::vector<bool>(ids, false),
+                    std::vector<bool>(ids, false)};
+  const std::vector<std::uint32_t>& live = s.Live.Versions;
+  if (scope == versionScope::kLatest) {
+    if (!live.empty()) in.Live[live.back()] = true;
+    if (!s.Go.Versions.empty()) in.Go[s.Go.Versions.back()] = true;
+  } else if (scope == versionScope::kWindowed && !live.empty()) {
+    const bool inner = live.size() > 2;
+    const lexver::Version& lowV =
+        s.Versions.version(inner ? live[1] : live.front());
+    const lexver::Version& highV =
+        s.Versions.version(inner ? live[live.size() - 2] : live.back());
+    for (std::uint32_t id : live) {
+      const lexver::Version& v = s.Versions.version(id);
+      if (lexver::Compare(v, lowV) >= 0 && lexver::Compare(v, highV) <= 0) {
+        in.Live[id] = true;
+      }
+    }
+    // Go versions are admitted by their exact text being in the window.
+    for (std::uint32_t id : s.Go.Versions) in.Go[id] = in.Live[id];
+  } else {
+    in.Live.assign(ids, true);
+    in.Go.assign(ids, true);
+  }
+  return in;
+}
+
+// The comparison once both files are read (or found absent), and the
+// counts of its lists. Of the version lists, only those the result or the
+// scope needs are sorted.
+packageDiff finish(const std::string& pkg, bool livePresent, bool goPresent,
+                   packageState& s, versionScope scope, resultShape shape,
+                   diffCounts& c) {
+  const bool lists = shape == resultShape::kLists;
+  const bool counts = shape == resultShape::kCounts;
+  packageDiff d;
+  d.Name = pkg;
+  d.LiveMissing = !livePresent;
+  d.GoMissing = !goPresent;
+  if (livePresent) {
+    if (lists || scope != versionScope::kAll) s.Versions.sort(s.Live.Versions);
+    if (lists) d.VersionsLive = s.Versions.texts(s.Live.Versions);
+    d.LiveCount = static_cast<std::int64_t>(s.Live.Assets.size());
+  }
+  if (goPresent) {
+    if (lists || scope == versionScope::kLatest) s.Versions.sort(s.Go.Versions);
+    if (lists) d.VersionsGo = s.Versions.texts(s.Go.Versions);
+    d.GoCount = static_cast<std::int64_t>(s.Go.Assets.size());
+  }
+  c.VersionsLive = static_cast<std::int64_t>(s.Live.Versions.size());
+  c.VersionsGo = static_cast<std::int64_t>(s.Go.Versions.size());
+  c.GoExtraVersions = notListedBy(s.Go.Versions, s.Live);
+  c.LiveExtraVersions = notListedBy(s.Live.Versions, s.Go);
+
+  const scopedVersions in = selectScope(scope, s);
+  // The names each side's scope lists, as marks per name.
+  std::vector<std::uint8_t> marks(s.Names.Names.size(), 0);
+  markScoped(s.Live, in.Live, kInLive, marks);
+  markScoped(s.Go, in.Go, kInGo, marks);
+  std::vector<std::string_view> onlyLive = onlyIn(kInLive, marks, s.Names);
+  std::vector<std::string_view> onlyGo = onlyIn(kInGo, marks, s.Names);
+  c.OnlyInLive = static_cast<std::int64_t>(onlyLive.size());
+  c.OnlyInGo = static_cast<std::int64_t>(onlyGo.size());
+  for (const std::string_view name : onlyGo) {
+    if (looksLikeSourceArchive(name)) ++c.SourceArchivesOnlyInGo;
+  }
+  if (!counts) {
+    const std::size_t keep = lists ? static_cast<std::size_t>(-1) : kListLimit;
+    d.OnlyInLive = sortedList(onlyLive, keep);
+    d.OnlyInGo = sortedList(onlyGo, keep);
+  }
+
+  if (livePresent && goPresent) {
+    s.Disagreements.count(c.BothSet, c.OneEmpty);
+    if (lists) {
+      d.FieldDiffs = s.Disagreements.takeSorted();
+    } else if (!counts) {
+      d.FieldDiffs = s.Disagreements.takeSorted(kListLimit);
+    }
+  }
+  checkInvariants(d);
+  return d;
+}
+
+}  // namespace
+
+compareWorkspace makeWorkspace(cacheMonth& live, cacheMonth& go,
+                               const readOptions& read,
+                               const hash::Seed& seed) {
+  compareWorkspace ws;
+  ws.LiveDir = std::move(live.Dir);
+  ws.GoDir = std::move(go.Dir);
+  ws.Read = withCacheContent(read);
+  ws.State.reset(new packageState(seed));
+  return ws;
+}
+
+packageComparison compare(compareWorkspace& ws, const std::string& pkg,
+                          versionScope scope, resultShape shape,
+                          sidesListed listed) {
+  packageState& s = *ws.State;
+  sideOutcomes read;
+  try {
+    read = readPackage(ws.LiveDir, ws.GoDir, pkg, ws.Read, s, listed);
+    if (read.Live.Read == fileFailure::kOutOfMemory ||
+        read.Go.Read == fileFailure::kOutOfMemory) {
+      return {{}, read.Live, read.Go, {}};
+    }
+    packageComparison c{{}, read.Live, read.Go, {}};
+    c.Diff = finish(pkg, read.Live.present(), read.Go.present(), s, scope,
+                    shape, c.Counts);
+    return c;
+  } catch (const std::bad_alloc&) {
+    // The result's lists ran out once both files were read.
+    read.Go.Read = fileFailure::kOutOfMemory;
+    read.Go.Error = ENOMEM;
+    return {{}, read.Live, read.Go, {}};
+  }
+}
+
+packageComparison compare(const std::string& livePath,
+                          const std::string& goPath, const std::string& pkg,
+                          versionScope scope, const readOptions& read) {
+  cacheMonth live = openMonth(livePath);
+  cacheMonth go = openMonth(goPath);
+  compareWorkspace ws = makeWorkspace(live, go, read, hash::SeedFrom(0));
+  return compare(ws, pkg, scope);
+}
+
+packageDiff compareEntries(const std::string& pkg,
+                           const std::optional<cacheEntry>& live,
+                           const std::optional<cacheEntry>& goCache,
+                           versionScope scope) {
+  packageState s(hash::SeedFrom(0));
+  takeEntries(pkg, live, goCache, s);
+  diffCounts counts;
+  return finish(pkg, live.has_value(), goCache.has_value(), s, scope,
+                resultShape::kLists, counts);
+}

@@ -1,0 +1,92 @@
+// The comparison of one package's two cache files: the asset names on one
+// side only, within a scope, and the field disagreements of matched assets.
+#ifndef RELEASEDIFF_COMPARE_COMPARE_H_
+#define RELEASEDIFF_COMPARE_COMPARE_H_
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/hash/hash.h"
+#include "reader/records.h"
+#include "store/cache.h"
+#include "store/fsys.h"
+
+// Which versions the one-sided asset lists cover: every version, the newest
+// of each side, or the LIVE window (with the Go versions of the same text).
+enum class versionScope { kAll, kLatest, kWindowed };
+
+// The buffers and tables of one package's comparison (intake.h).
+struct packageState;
+struct packageStateDeleter {
+  void operator()(packageState* s) const;
+};
+
+// What a run reuses from package to package: the month directories (an
+// empty path is a side without a cache), and the file buffers and tables,
+// which keep their memory so that a package does not fault in fresh pages
+// (page faults on L 64,000 -> 38,900, on skewed 53,000 -> 30,700, peak RSS
+// 104 -> 97 MB and 94 -> 80 MB). Tested by
+// CompareEntriesTest.ReadingFilesAgreesWithDecodedEntries.
+struct compareWorkspace {
+  lookupDirectory LiveDir;
+  lookupDirectory GoDir;
+  readOptions Read;  // with the content rule of cache files
+  std::unique_ptr<packageState, packageStateDeleter> State;
+};
+
+// The workspace of the two month directories, whose descriptors it takes
+// over from `live` and `go`; their files are read with `read`. `seed` keys
+// the hashes of the name and version tables: the run's secrets.
+compareWorkspace makeWorkspace(cacheMonth& live, cacheMonth& go,
+                               const readOptions& read, const hash::Seed& seed);
+
+// What a comparison's result holds besides the counts its labels and its
+// report are made of: every list (for a sampled report); the lists as a
+// report that cuts them shows them: the first kListLimit of each
+// one-sided list and of each field's disagreements with both values set,
+// and no version lists; or no list at all, for the summary, which prints
+// only the labels. Without every list, the one-sided names are not all
+// sorted or copied, the field disagreements are copied only where shown,
+// and the version lists are sorted only where the scope needs their order.
+enum class resultShape { kLists, kShown, kCounts };
+
+// The comparison of one package, and whether each side's file was present
+// and why not (the result says only that a side is missing). `Counts` are
+// of the lists whether or not `Diff` holds them.
+struct packageComparison {
+  packageDiff Diff;
+  fileOutcome Live;
+  fileOutcome Go;
+  diffCounts Counts;
+};
+
+// Loads `pkg` from both month directories of `ws` and compares the two
+// files. Packages are compared one after another, each with the whole
+// workspace. An allocation that fails while a file is read or compared is
+// the outcome kOutOfMemory of that file (Go's once both are read), not an
+// exception; the result is then of no use. `listed` is how the listings of
+// the month directories showed the two files.
+packageComparison compare(compareWorkspace& ws, const std::string& pkg,
+                          versionScope scope,
+                          resultShape shape = resultShape::kLists,
+                          sidesListed listed = {});
+
+// The same with a workspace of its own, whose hashes have a fixed seed: for
+// tests, whose files are not built against it. The report is the same
+// whatever the seed. By default a file is read as it is found, without
+// asking the clock whether it was written just before.
+packageComparison compare(const std::string& livePath,
+                          const std::string& goPath, const std::string& pkg,
+                          versionScope scope, const readOptions& read = {});
+
+// The same comparison on files already loaded (nullopt for an absent file),
+// also with a fixed seed.
+packageDiff compareEntries(const std::string& pkg,
+                           const std::optional<cacheEntry>& live,
+                           const std::optional<cacheEntry>& goCache,
+                           versionScope scope);
+
+#endif  // RELEASEDIFF_COMPARE_COMPARE_H_

@@ -1,0 +1,93 @@
+// The field judgement of a matched pair of assets: which compared fields
+// disagree, collected in the order a package's result lists them.
+#ifndef RELEASEDIFF_COMPARE_FIELD_RULE_H_
+#define RELEASEDIFF_COMPARE_FIELD_RULE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "internal/memory/huge_pages.h"
+#include "reader/records.h"
+
+// The compared values of a LIVE asset, kept for the Go assets matching it,
+// in the order of kComparedFields.
+struct liveFields {
+  std::string_view Values[kFieldCount];
+};
+
+inline liveFields fieldsOf(const cacheRelease& r) {
+  liveFields l;
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    l.Values[i] = r.*kComparedFields[i].Member;
+  }
+  return l;
+}
+
+// A disagreement as it is found: the file name's id (equal ids, equal
+// names) and views of the name and both values, which stay valid until
+// the package's result is taken. Kept small, so that the sort moves
+// little and strings are built only for the result.
+struct pendingDiff {
+  std::uint32_t NameId;
+  std::string_view Name, Live, Go;
+};
+
+// The disagreements of one package so far, one bucket per field, the
+// buckets in the order FieldDiffs is sorted by.
+struct fieldDisagreements {
+  std::vector<pendingDiff> BySortRank[kFieldCount];
+  // Scratch of takeSorted, kept for its memory: the distinct name ids, and
+  // by name id each one's text and its rank among them.
+  memory::HugePageVector<std::uint32_t> Ids;
+  memory::HugePageVector<std::string_view> TextOf;
+  memory::HugePageVector<std::uint32_t> RankOf;
+  memory::HugePageVector<std::uint64_t> Order;
+
+  void add(const fieldInfo& field, std::uint32_t nameId, std::string_view name,
+           std::string_view live, std::string_view go) {
+    BySortRank[field.SortRank].push_back({nameId, name, live, go});
+  }
+  void clear();
+  // Every disagreement, by field sort rank and then by file name; the
+  // buckets are left empty. With a `bothSetPerField` limit, only the first
+  // that many of each field's disagreements with both values set, in that
+  // order.
+  std::vector<fieldDiff> takeSorted(
+      std::size_t bothSetPerField = static_cast<std::size_t>(-1));
+  // How many disagreements each field has (by fieldIndex) with both values
+  // set, and with one of them empty, added to `bothSet` and `oneEmpty`.
+  void count(std::int64_t (&bothSet)[kFieldCount],
+             std::int64_t (&oneEmpty)[kFieldCount]) const;
+};
+
+// Adds to `out` the field kComparedFields[I] when the LIVE values `l` and
+// the Go asset `g`, of the effective name `name` (of id `nameId`),
+// disagree in it.
+template <std::size_t I>
+inline void judgeField(const liveFields& l, const cacheRelease& g,
+                       std::uint32_t nameId, std::string_view name,
+                       fieldDisagreements& out) {
+  constexpr const fieldInfo& kField = kComparedFields[I];
+  if (!kField.Equivalent(l.Values[I], g.*kField.Member)) {
+    out.add(kField, nameId, name, l.Values[I], g.*kField.Member);
+  }
+}
+
+// Each field of kComparedFields, in its order, judged as judgeField does.
+// Hot: runs for every matched Go asset while its file is read. Unrolled at
+// compile time, so each check is a direct call (and SameBytes inline): a
+// loop over the table with its checks called through their pointers is
+// 1.6% more instructions on M.
+inline void judgeFields(const liveFields& l, const cacheRelease& g,
+                        std::uint32_t nameId, std::string_view name,
+                        fieldDisagreements& out) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (judgeField<I>(l, g, nameId, name, out), ...);
+  }
+  (std::make_index_sequence<kFieldCount>());
+}
+
+#endif  // RELEASEDIFF_COMPARE_FIELD_RULE_H_

@@ -1,0 +1,112 @@
+#include "compare/field_rule.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// For each field, a pair of spellings its rule takes as the same and one it
+// does not; set on that field alone, so that a table entry with another
+// field's member or rule is caught.
+struct fieldCase {
+  comparedField field;
+  std::string sameLive, sameGo;
+  std::string otherLive, otherGo;
+};
+
+const fieldCase kCases[] = {
+    {comparedField::kOS, "macOS", "darwin", "linux", "freebsd"},
+    {comparedField::kArch, "amd64", "x86_64", "arm64", "x86"},
+    {comparedField::kLibc, "gnu", "gnu", "gnu", "GNU"},
+    {comparedField::kExt, ".tgz", "tar.gz", "zip", "ZIP"},
+    {comparedField::kChannel, "stable", "stable", "stable", "beta"},
+};
+
+cacheRelease withField(comparedField f, std::string_view value) {
+  cacheRelease r;
+  r.*infoOf(f).Member = value;
+  return r;
+}
+
+TEST(JudgeFieldsTest, EachFieldByItsOwnRuleOnItsOwnMember) {
+  for (const fieldCase& c : kCases) {
+    const std::string_view name = infoOf(c.field).Name;
+    fieldDisagreements out;
+    judgeFields(fieldsOf(withField(c.field, c.sameLive)),
+                withField(c.field, c.sameGo), 0, "a.tgz", out);
+    EXPECT_TRUE(out.takeSorted().empty()) << name;
+
+    judgeFields(fieldsOf(withField(c.field, c.otherLive)),
+                withField(c.field, c.otherGo), 0, "a.tgz", out);
+    const std::vector<fieldDiff> got = out.takeSorted();
+    ASSERT_EQ(got.size(), 1u) << name;
+    EXPECT_EQ(got[0].Field, c.field) << name;
+    EXPECT_EQ(got[0].Filename, "a.tgz");
+    EXPECT_EQ(got[0].Live, c.otherLive) << name;
+    EXPECT_EQ(got[0].Go, c.otherGo) << name;
+    EXPECT_TRUE(got[0].BothSet) << name;
+  }
+}
+
+TEST(JudgeFieldsTest, UnsetOnOneSideIsADisagreementNotBothSet) {
+  fieldDisagreements out;
+  judgeFields(fieldsOf(withField(comparedField::kOS, "linux")), cacheRelease{},
+              0, "a.tgz", out);
+  const std::vector<fieldDiff> got = out.takeSorted();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].Live, "linux");
+  EXPECT_EQ(got[0].Go, "");
+  EXPECT_FALSE(got[0].BothSet);
+}
+
+TEST(FieldDisagreementsTest, SortedByFieldNameThenFileNameAndLeftEmpty) {
+  fieldDisagreements out;
+  std::uint32_t id = 0;
+  for (const char* file : {"z.tgz", "m.tgz"}) {
+    for (const fieldInfo& f : kComparedFields) out.add(f, id, file, "a", "b");
+    ++id;
+  }
+  std::vector<std::string> got;
+  for (const fieldDiff& fd : out.takeSorted())
+    got.push_back(std::string(infoOf(fd.Field).Name) + ":" + fd.Filename);
+  EXPECT_EQ(got, (std::vector<std::string>{
+                     "arch:m.tgz", "arch:z.tgz", "channel:m.tgz",
+                     "channel:z.tgz", "ext:m.tgz", "ext:z.tgz", "libc:m.tgz",
+                     "libc:z.tgz", "os:m.tgz", "os:z.tgz"}));
+  EXPECT_TRUE(out.takeSorted().empty());
+}
+
+// Disagreements of one name keep the order that std::sort by file name
+// gives them, which is not the order they were found in: enough of them
+// that the sort is past its insertion-sort stage, few names, each name's
+// values told apart by a number.
+TEST(FieldDisagreementsTest, OneNamesDisagreementsInTheOrderStdSortLeaves) {
+  const std::string names[] = {"d.tgz", "b.tgz", "a.tgz", "c.tgz", "e.tgz"};
+  std::vector<std::string> values;
+  values.reserve(300);
+  for (int i = 0; i < 300; ++i) values.push_back(std::to_string(i));
+  fieldDisagreements out;
+  std::vector<fieldDiff> expected;
+  expected.reserve(values.size());
+  const fieldInfo& libc = infoOf(comparedField::kLibc);
+  for (std::uint32_t i = 0; i < values.size(); ++i) {
+    const std::uint32_t id = (i * 7 + i / 13) % std::size(names);
+    out.add(libc, id, names[id], values[i], "x");
+    expected.push_back(
+        fieldDiff{names[id], comparedField::kLibc, values[i], "x", true});
+  }
+  std::sort(expected.begin(), expected.end(),
+            [](const fieldDiff& a, const fieldDiff& b) {
+              return a.Filename < b.Filename;
+            });
+  const std::vector<fieldDiff> got = out.takeSorted();
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].Filename, expected[i].Filename) << i;
+    EXPECT_EQ(got[i].Live, expected[i].Live) << i;
+  }
+}
+
+}  // namespace

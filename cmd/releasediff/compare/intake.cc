@@ -1,0 +1,205 @@
+// The intake: the releases of a package's two files, taken one by one from
+// the reader through a sink while their bytes are still in the processor's
+// cache.
+//
+// LIVE's file is read whole first: each asset gets its name and version
+// ids, and its compared values are kept. Go's file is read next, and each
+// Go asset is matched to the last LIVE asset of the same name and version
+// and judged field by field at once, so that nothing of Go's assets but
+// their ids needs to be kept. Between the reader and the tables stands a
+// small ring (lookahead) that hashes each name and asks for its table slot
+// a few releases before the name is looked up.
+//
+// Reading a "releases" member that replaces an earlier one, or a file that
+// turns out not to be present, voids what the side had taken: the sink's
+// restart, or the caller after a failed read, empties the side's tables.
+#include "compare/intake.h"
+
+#include <cerrno>
+#include <new>
+
+#include "compare/identity.h"
+#include "internal/hash/hash.h"
+#include "reader/json_reader.h"
+
+void sideAssets::list(std::uint32_t versionId, std::size_t versionCount) {
+  if (Listed.size() <= versionId) Listed.resize(versionCount);
+  Listed[versionId] = 1;
+  Versions.push_back(versionId);
+}
+
+void sideAssets::reset() {
+  Assets.clear();
+  Versions.clear();
+  Listed.clear();
+  HaveLast = false;
+}
+
+void packageState::resetGo() {
+  Pending.clear();
+  Go.reset();
+  Disagreements.clear();
+}
+
+void packageState::reset(versionNormalizer norm, std::size_t liveBytes) {
+  Releases = 0;
+  Versions.reset(norm);
+  // An asset takes a few hundred bytes, and most of Go's names are LIVE's:
+  // so sized, the name index seldom grows while the files are read (empty
+  // at first instead: 0.66% more instructions on M). The output does not
+  // depend on it: ReadingFilesAgreesWithDecodedEntries (compare_test.cc)
+  // checks files read with a size against entries taken without one.
+  Names.reset(liveBytes / 256);
+  Live.reset();
+  LiveValues.clear();
+  resetGo();
+}
+
+namespace {
+
+// The ids of one asset, which are added to the side's list.
+assetRef takeAsset(const pendingRelease& p, sideAssets& side, packageState& s) {
+  assetRef a;
+  a.NameId = s.Names.idOf(p.Name, p.Hash);
+  a.VersionId = side.versionIdOf(p.Release.Version, s.Versions);
+  // A version is listed by its first asset that is not noise; the names of
+  // the assets after it need no verdict for that.
+  if (!side.isListed(a.VersionId) && !s.Names.noise(a.NameId)) {
+    side.list(a.VersionId, s.Versions.Versions.size());
+  }
+  side.Assets.push_back(a);
+  return a;
+}
+
+void takeLive(const pendingRelease& p, packageState& s) {
+  const auto asset = static_cast<std::uint32_t>(s.Live.Assets.size());
+  const assetRef a = takeAsset(p, s.Live, s);
+  s.Names.addLive(a.NameId, a.VersionId, asset);
+  s.LiveValues.push_back(fieldsOf(p.Release));
+}
+
+void takeGo(const pendingRelease& p, packageState& s) {
+  const assetRef a = takeAsset(p, s.Go, s);
+  const std::int64_t l = s.Names.findLive(a.NameId, a.VersionId);
+  if (l >= 0) {
+    judgeFields(s.LiveValues[static_cast<std::size_t>(l)], p.Release, a.NameId,
+                p.Name, s.Disagreements);
+  }
+}
+
+using takeFn = void (*)(const pendingRelease&, packageState&);
+
+template <takeFn kTake>
+void queue(const cacheRelease& r, packageState& s) {
+  if (s.Releases == s.MaxReleases) {
+    s.TooManyReleases = true;
+    return;
+  }
+  ++s.Releases;
+  lookahead& l = s.Pending;
+  pendingRelease& p = l.Ring[l.Added % lookahead::kDepth];
+  p.Release = r;
+  // Most releases have a name, which is then the effective name: asking
+  // first saves the call (0.5% of the instructions on dense0).
+  p.Name =
+      !r.Name.empty() ? r.Name : effectiveName(r.Name, r.Filename, r.Download);
+  p.Hash = s.Names.hashOf(p.Name);
+  s.Names.Index.Prefetch(p.Hash);
+  if (++l.Added - l.Taken == lookahead::kDepth) {
+    kTake(l.Ring[l.Taken++ % lookahead::kDepth], s);
+  }
+}
+
+// Takes the releases still waiting once the file is read.
+template <takeFn kTake>
+void flush(packageState& s) {
+  lookahead& l = s.Pending;
+  while (l.Taken < l.Added) kTake(l.Ring[l.Taken++ % lookahead::kDepth], s);
+  l.clear();
+}
+
+// LIVE is read first, so voiding its releases voids everything.
+void restartLive(packageState& s) {
+  s.reset(s.Versions.NormVersion, s.LiveText.Bytes.Size());
+}
+
+// The sink of LIVE's file.
+class liveSink final : public releaseSink {
+ public:
+  explicit liveSink(packageState& s) : state(s) {}
+  void restart() override { restartLive(state); }
+  void take(const cacheRelease& r) override { queue<takeLive>(r, state); }
+
+ private:
+  packageState& state;
+};
+
+// The sink of Go's file.
+class goSink final : public releaseSink {
+ public:
+  explicit goSink(packageState& s) : state(s) {}
+  void restart() override { state.resetGo(); }
+  void take(const cacheRelease& r) override { queue<takeGo>(r, state); }
+
+ private:
+  packageState& state;
+};
+
+}  // namespace
+
+namespace {
+
+// Streams one side's file into `s` through `sink`, then takes what waits
+// in the ring, or voids the side's releases when the file is not present.
+template <takeFn kTake>
+fileOutcome readSide(const lookupDirectory& dir, const std::string& pkg,
+                     listedType listed, const readOptions& options,
+                     cacheText& text, releaseSink& sink, packageState& s) {
+  fileOutcome out;
+  try {
+    s.TooManyReleases = false;
+    out = streamCache(dir, pkg, text, sink, options, listed);
+    out.TooManyReleases = s.TooManyReleases;
+    if (out.present()) {
+      flush<kTake>(s);
+    } else {
+      sink.restart();
+    }
+  } catch (const std::bad_alloc&) {
+    out.Read = fileFailure::kOutOfMemory;
+    out.Error = ENOMEM;
+  }
+  return out;
+}
+
+}  // namespace
+
+sideOutcomes readPackage(const lookupDirectory& liveDir,
+                         const lookupDirectory& goDir, const std::string& pkg,
+                         const readOptions& options, packageState& s,
+                         sidesListed listed) {
+  s.reset(normalizeVersionFunc(pkg), 0);
+  sideOutcomes out;
+  liveSink toLive(s);
+  out.Live = readSide<takeLive>(liveDir, pkg, listed.Live, options, s.LiveText,
+                                toLive, s);
+  if (out.Live.Read == fileFailure::kOutOfMemory) return out;
+  goSink toGo(s);
+  out.Go = readSide<takeGo>(goDir, pkg, listed.Go, options, s.GoText, toGo, s);
+  return out;
+}
+
+void takeEntries(const std::string& pkg, const std::optional<cacheEntry>& live,
+                 const std::optional<cacheEntry>& goCache, packageState& s) {
+  s.reset(normalizeVersionFunc(pkg), 0);
+  if (live) {
+    liveSink toLive(s);
+    for (const cacheRelease& r : live->Releases) toLive.take(r);
+    flush<takeLive>(s);
+  }
+  if (goCache) {
+    goSink toGo(s);
+    for (const cacheRelease& r : goCache->Releases) toGo.take(r);
+    flush<takeGo>(s);
+  }
+}

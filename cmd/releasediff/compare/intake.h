@@ -1,0 +1,136 @@
+// The intake of one package's comparison: both cache files read into the
+// shared tables, each Go asset matched and its fields judged as it is read.
+#ifndef RELEASEDIFF_COMPARE_INTAKE_H_
+#define RELEASEDIFF_COMPARE_INTAKE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compare/field_rule.h"
+#include "compare/tables.h"
+#include "internal/memory/huge_pages.h"
+#include "internal/text/literal_match.h"
+#include "reader/records.h"
+#include "store/cache.h"
+#include "store/fsys.h"
+
+// One asset of one side as the scopes see it.
+struct assetRef {
+  std::uint32_t NameId;
+  std::uint32_t VersionId;
+};
+
+// What one file gives: every asset with its identity, and the ids of the
+// versions that list a non-noise asset (sorted once the file is read). The
+// per-version name sets are held implicitly: the names of version v are
+// those of the non-noise assets whose VersionId is v.
+struct sideAssets {
+  memory::HugePageVector<assetRef> Assets;
+  std::vector<std::uint32_t> Versions;
+  // By version id, 1 when listed. Bytes, not std::vector<bool>: every asset
+  // asks, and a bit costs shifts and masks (0.65% more instructions on
+  // dense0).
+  std::vector<std::uint8_t> Listed;
+  // Neighbouring assets mostly share their version text: looking every
+  // version up instead is 4.0% more instructions on M. Tested by
+  // CompareEntriesTest.NormalisedVersionsMatch and VersionListsInVersionOrder.
+  std::string_view LastRaw;
+  std::uint32_t LastId = 0;
+  bool HaveLast = false;
+
+  std::uint32_t versionIdOf(std::string_view raw, versionTable& table) {
+    if (!HaveLast || !text::SameBytes(raw, LastRaw)) {
+      LastId = table.idOfRaw(raw);
+      LastRaw = raw;
+      HaveLast = true;
+    }
+    return LastId;
+  }
+
+  bool isListed(std::uint32_t versionId) const {
+    return versionId < Listed.size() && Listed[versionId] != 0;
+  }
+
+  void list(std::uint32_t versionId, std::size_t versionCount);
+  void reset();
+};
+
+// A release whose name is hashed and whose table slot has been asked for.
+struct pendingRelease {
+  cacheRelease Release;
+  std::string_view Name;  // effective
+  std::uint64_t Hash;     // of `Name`
+};
+
+// Releases wait a few places after their name is hashed, so that the
+// name's slot, far away in a large table, is fetched from memory while the
+// reader goes on; they are taken in the order they came. The slot load had
+// been four fifths of the asset intake: 0.88 of the time on L and on
+// skewed (depth 4 does as well, 16 a little worse). Tested by
+// CompareEntriesTest.LongFilesAreTakenWholeInFileOrder.
+struct lookahead {
+  static constexpr std::size_t kDepth = 8;
+  pendingRelease Ring[kDepth];
+  std::size_t Added = 0;
+  std::size_t Taken = 0;
+
+  void clear() { Added = Taken = 0; }
+};
+
+// Everything one package's comparison builds while its two files are read.
+// Kept from package to package, so that the buffers and tables keep their
+// memory.
+struct packageState {
+  // `seed` keys the tables' hashes.
+  explicit packageState(const hash::Seed& seed) {
+    Versions.HashSeed = seed;
+    Names.HashSeed = seed;
+  }
+
+  cacheText LiveText, GoText;
+  versionTable Versions;
+  nameTable Names;
+  sideAssets Live, Go;
+  memory::HugePageVector<liveFields> LiveValues;  // by LIVE asset
+  fieldDisagreements Disagreements;
+  lookahead Pending;
+  // The releases taken for the package, across both sides and every
+  // restart: every id and position of the tables stays below it, and the
+  // tables hold them in 32 bits with one value kept for "none".
+  static constexpr std::uint64_t kMaxReleases = 0xFFFFFFFFu;
+  std::uint64_t MaxReleases = kMaxReleases;  // lower only to test the bound
+  std::uint64_t Releases = 0;
+  bool TooManyReleases = false;
+
+  // Empties the tables of Go's side. Names and versions that only Go
+  // added stay: no asset refers to them, so they take part in nothing.
+  void resetGo();
+  // Empties every table for a package whose LIVE file is `liveBytes` long.
+  void reset(versionNormalizer norm, std::size_t liveBytes);
+};
+
+// Whether each side's file is present, and why not.
+struct sideOutcomes {
+  fileOutcome Live;
+  fileOutcome Go;
+};
+
+// Reads `pkg`'s file from each month directory into `s`, emptied first,
+// with `options`: LIVE whole, then Go, matching and judging each Go asset
+// as it is read. A side whose file is not present leaves its tables empty.
+// A file whose tables cannot get the memory they need is kOutOfMemory; Go's
+// is then not read. `listed` is how the listings showed the two files.
+sideOutcomes readPackage(const lookupDirectory& liveDir,
+                         const lookupDirectory& goDir, const std::string& pkg,
+                         const readOptions& options, packageState& s,
+                         sidesListed listed = {});
+
+// The same with files already decoded (nullopt for an absent file).
+void takeEntries(const std::string& pkg, const std::optional<cacheEntry>& live,
+                 const std::optional<cacheEntry>& goCache, packageState& s);
+
+#endif  // RELEASEDIFF_COMPARE_INTAKE_H_

@@ -1,0 +1,158 @@
+// The per-package tables both sides of a comparison share: the distinct
+// versions and the distinct asset names, each known by a small id.
+#ifndef RELEASEDIFF_COMPARE_TABLES_H_
+#define RELEASEDIFF_COMPARE_TABLES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compare/identity.h"
+#include "internal/hash/hash.h"
+#include "internal/hash/slot_index.h"
+#include "internal/lexver/lexver.h"
+#include "internal/memory/huge_pages.h"
+#include "internal/text/literal_match.h"
+
+// The distinct normalised versions of one package, shared by both sides so
+// that a version id means the same text on either side. Each raw text is
+// normalised once and each normalised text parsed once, when first sorted.
+struct versionTable {
+  hash::Seed HashSeed;  // the run's secrets, which key the indexes
+  versionNormalizer NormVersion = nullptr;
+  struct rawText {
+    std::string_view Text;
+    std::uint32_t Id;  // of its normalised text
+  };
+  struct normalised {
+    std::string Text;
+    std::optional<lexver::Version> Parsed;
+  };
+  memory::HugePageVector<rawText> Raw;
+  hash::SlotIndex RawIndex;
+  std::vector<normalised> Versions;  // by id
+  hash::SlotIndex TextIndex;
+
+  std::uint32_t idOfRaw(std::string_view v) {
+    const auto pos = static_cast<std::uint32_t>(Raw.size());
+    const std::uint32_t found = RawIndex.FindOrInsert(
+        hash::HashBytes(v, HashSeed), pos,
+        [&](std::uint32_t p) { return text::SameBytes(Raw[p].Text, v); });
+    if (found != pos) return Raw[found].Id;
+    Raw.push_back({v, idOfText(NormVersion(v))});
+    return Raw.back().Id;
+  }
+
+  std::uint32_t idOfText(std::string n);
+
+  const std::string& text(std::uint32_t id) const { return Versions[id].Text; }
+
+  const lexver::Version& version(std::uint32_t id);
+
+  // Sorts `ids` into ascending version order, ties between texts that
+  // compare equal broken byte-wise so that every run lists them alike.
+  void sort(std::vector<std::uint32_t>& ids);
+
+  // The texts of `ids`, in their order.
+  std::vector<std::string> texts(const std::vector<std::uint32_t>& ids) const;
+
+  void reset(versionNormalizer norm);
+};
+
+// The distinct effective names of one package, shared by both sides, each
+// hashed once however often the two files list it, and judged noise at
+// most once, when it is first asked: only the first assets of a version
+// and the names that end up on one side only need the verdict. Judging
+// every name had been a sixth of all instructions; asking lazily is 17%
+// fewer instructions on M and 0.91 of the time on L. Tested by
+// CompareEntriesTest.NoiseLeftOutOfListsButComparedInFields.
+// A name also says where LIVE lists it, so that a Go asset finds its LIVE
+// match through the name it has just looked up: most names stand under one
+// version only, and the few listed under several (checksum files, install
+// scripts) are matched through `UnderMany`.
+struct nameTable {
+  struct name {
+    std::string_view Text;
+    std::uint32_t LastLive = 0;  // 1 + the last LIVE asset of the name, or 0
+    std::uint32_t LastLiveVersion = 0;
+    std::uint8_t Noise = kUnjudged;
+    bool LiveUnderMany = false;  // LIVE lists it under two versions or more
+  };
+  static constexpr std::uint8_t kUnjudged = 0;
+  static constexpr std::uint8_t kNoise = 1;
+  static constexpr std::uint8_t kKept = 2;
+  hash::Seed HashSeed;  // the run's secrets, which key the indexes
+  memory::HugePageVector<name> Names;
+  hash::SlotIndex Index;
+
+  // Each (version, name) of the names LIVE lists under several versions,
+  // to the last LIVE asset listed under it.
+  struct keyed {
+    std::uint64_t Key;
+    std::uint32_t Asset;
+  };
+  memory::HugePageVector<keyed> UnderMany;
+  hash::SlotIndex UnderManyIndex;
+
+  std::uint64_t hashOf(std::string_view text) const {
+    return hash::HashBytes(text, HashSeed);
+  }
+
+  // `h` is hashOf(text).
+  std::uint32_t idOf(std::string_view text, std::uint64_t h) {
+    const auto id = static_cast<std::uint32_t>(Names.size());
+    const std::uint32_t found = Index.FindOrInsert(h, id, [&](std::uint32_t p) {
+      return text::SameBytes(Names[p].Text, text);
+    });
+    if (found == id) Names.push_back({text, 0, 0, kUnjudged, false});
+    return found;
+  }
+
+  // Whether the name is LIVE noise (isLiveNoise), which the one-sided
+  // lists leave out.
+  bool noise(std::uint32_t id) {
+    std::uint8_t& verdict = Names[id].Noise;
+    if (verdict == kUnjudged) verdict = judge(Names[id].Text);
+    return verdict == kNoise;
+  }
+
+  // Empties the table for about `expected` names.
+  void reset(std::size_t expected);
+
+  static std::uint64_t keyOf(std::uint32_t versionId, std::uint32_t nameId) {
+    return static_cast<std::uint64_t>(versionId) << 32 | nameId;
+  }
+
+  // Records that LIVE's asset `asset` has the name `nameId` and stands under
+  // `versionId`; a later LIVE asset of the same pair replaces an earlier one.
+  void addLive(std::uint32_t nameId, std::uint32_t versionId,
+               std::uint32_t asset) {
+    name& n = Names[nameId];
+    if (n.LastLive != 0 && n.LastLiveVersion != versionId && !n.LiveUnderMany) {
+      n.LiveUnderMany = true;
+      setUnderMany(keyOf(n.LastLiveVersion, nameId), n.LastLive - 1);
+    }
+    if (n.LiveUnderMany) setUnderMany(keyOf(versionId, nameId), asset);
+    n.LastLive = asset + 1;
+    n.LastLiveVersion = versionId;
+  }
+
+  // The last LIVE asset listed under (versionId, nameId), or -1.
+  std::int64_t findLive(std::uint32_t nameId, std::uint32_t versionId) const {
+    const name& n = Names[nameId];
+    if (n.LastLive == 0) return -1;
+    if (n.LastLiveVersion == versionId) return n.LastLive - 1;
+    if (!n.LiveUnderMany) return -1;
+    return findUnderMany(keyOf(versionId, nameId));
+  }
+
+ private:
+  static std::uint8_t judge(std::string_view text);
+  void setUnderMany(std::uint64_t key, std::uint32_t asset);
+  std::int64_t findUnderMany(std::uint64_t key) const;
+};
+
+#endif  // RELEASEDIFF_COMPARE_TABLES_H_

@@ -1,0 +1,75 @@
+#include "compare/tables.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string identity(std::string_view v) { return std::string(v); }
+std::string dropV(std::string_view v) {
+  return std::string(v.starts_with("v") ? v.substr(1) : v);
+}
+
+TEST(VersionTableTest, RawTextsOfOneNormalFormShareAnId) {
+  versionTable t;
+  t.reset(dropV);
+  const std::uint32_t a = t.idOfRaw("v1.2");
+  EXPECT_EQ(t.idOfRaw("1.2"), a);
+  EXPECT_EQ(t.idOfRaw("v1.2"), a);
+  EXPECT_NE(t.idOfRaw("1.3"), a);
+  EXPECT_EQ(t.text(a), "1.2");
+  t.reset(identity);
+  EXPECT_EQ(t.idOfRaw("1.3"), 0u);  // nothing of the last package is left
+  EXPECT_NE(t.idOfRaw("v1.3"), 0u);
+}
+
+// Ties between texts of equal versions are broken byte-wise, whatever the
+// order the ids came in.
+TEST(VersionTableTest, SortsByVersionThenBytes) {
+  for (const std::vector<std::string>& raw :
+       {std::vector<std::string>{"1.10", "1.2", "1.02", "1.9"},
+        std::vector<std::string>{"1.02", "1.9", "1.2", "1.10"}}) {
+    versionTable t;
+    t.reset(identity);
+    std::vector<std::uint32_t> ids;
+    for (const std::string& v : raw) ids.push_back(t.idOfRaw(v));
+    t.sort(ids);
+    EXPECT_EQ(t.texts(ids),
+              (std::vector<std::string>{"1.02", "1.2", "1.9", "1.10"}));
+  }
+}
+
+TEST(NameTableTest, FindsTheLastLiveAssetOfEachVersion) {
+  nameTable t;
+  t.reset(0);
+  const std::uint32_t sums = t.idOf("sums.txt", t.hashOf("sums.txt"));
+  const std::uint32_t only = t.idOf("a.tgz", t.hashOf("a.tgz"));
+  EXPECT_EQ(t.idOf("sums.txt", t.hashOf("sums.txt")), sums);
+  // Asset: 0 1 2 3 4; version of sums.txt: 1 2 2 1 3.
+  t.addLive(sums, 1, 0);
+  t.addLive(sums, 2, 1);
+  t.addLive(sums, 2, 2);
+  t.addLive(sums, 1, 3);
+  t.addLive(only, 7, 4);
+  t.addLive(sums, 3, 5);
+  EXPECT_EQ(t.findLive(sums, 1), 3);
+  EXPECT_EQ(t.findLive(sums, 2), 2);
+  EXPECT_EQ(t.findLive(sums, 3), 5);
+  EXPECT_EQ(t.findLive(sums, 4), -1);
+  EXPECT_EQ(t.findLive(only, 7), 4);
+  EXPECT_EQ(t.findLive(only, 1), -1);
+}
+
+TEST(NameTableTest, NoiseIsJudgedByTheLiveRule) {
+  nameTable t;
+  t.reset(0);
+  const std::uint32_t sums = t.idOf("SHA256SUMS", t.hashOf("SHA256SUMS"));
+  const std::uint32_t tool = t.idOf("tool.tgz", t.hashOf("tool.tgz"));
+  EXPECT_TRUE(t.noise(sums));
+  EXPECT_FALSE(t.noise(tool));
+  EXPECT_TRUE(t.noise(sums));  // asked again, the same verdict
+}
+
+}  // namespace

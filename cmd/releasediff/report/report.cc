@@ -1,0 +1,242 @@
+#include "report/report.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "compare/categorize.h"
+#include "internal/hash/hash.h"
+#include "internal/text/quote.h"
+#include "internal/text/utf8.h"
+#include "report/sample.h"
+
+namespace {
+
+// `s` padded on the right with spaces to `width` code points; a longer text
+// is written whole.
+void writePadded(outputBuffer& out, std::string_view s, std::size_t width) {
+  writeOutput(out, s);
+  const std::size_t n = text::CountCodePoints(s);
+  if (n < width) out.Data.append(width - n, ' ');
+}
+
+// `name` as `style` shows it, padded like writePadded when `width` is not 0.
+void writeName(outputBuffer& out, std::string_view name, nameStyle style,
+               std::size_t width = 0) {
+  std::string shown;
+  if (style != nameStyle::kRaw) {
+    appendShownName(shown, name, style);
+    name = shown;
+  }
+  if (width == 0) {
+    writeOutput(out, name);
+  } else {
+    writePadded(out, name, width);
+  }
+}
+
+void writeNumber(outputBuffer& out, std::int64_t n) {
+  writeOutput(out, std::to_string(n));
+}
+
+void writeJoined(outputBuffer& out, const std::vector<std::string>& items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) writeOutput(out, ", ");
+    writeOutput(out, items[i]);
+  }
+}
+
+// Sampling applies when 0 < sampleN < size.
+bool samples(std::int64_t sampleN, std::size_t size) {
+  return sampleN > 0 && static_cast<std::uint64_t>(sampleN) < size;
+}
+
+}  // namespace
+
+void printSummary(const std::vector<packageDiff>& diffs, nameStyle names,
+                  outputBuffer& out) {
+  std::map<std::string_view, std::int64_t> counts;  // ordered byte-wise
+  for (const packageDiff& d : diffs) {
+    for (const std::string& label : d.Categories) ++counts[labelBase(label)];
+  }
+  writeOutput(out, "=== COMPARISON SUMMARY ===\n");
+  writeOutput(out, "Total packages: ");
+  writeNumber(out, static_cast<std::int64_t>(diffs.size()));
+  writeOutput(out, "\n\n");
+  for (const auto& [base, count] : counts) {
+    writeOutput(out, "  ");
+    writePadded(out, base, 30);
+    writeOutput(out, " ");
+    writeNumber(out, count);
+    writeOutput(out, "\n");
+  }
+  writeOutput(out, "\n=== PER-PACKAGE CATEGORIES ===\n");
+  for (const packageDiff& d : diffs) {
+    writeName(out, d.Name, names, 25);
+    writeOutput(out, " ");
+    writeJoined(out, d.Categories);
+    writeOutput(out, "\n");
+  }
+}
+
+void printAssetList(std::string_view label,
+                    const std::vector<std::string>& items, std::int64_t total,
+                    std::int64_t sampleN, nameStyle names, std::mt19937_64& rng,
+                    outputBuffer& out) {
+  if (total == 0) return;
+  const auto size = static_cast<std::size_t>(total);
+  writeOutput(out, "  ");
+  writeOutput(out, label);
+  writeOutput(out, " (");
+  writeNumber(out, total);
+  writeOutput(out, "):\n");
+  if (samples(sampleN, size)) {
+    std::vector<std::string_view> picked;
+    for (std::size_t i :
+         sampleIndices(size, static_cast<std::size_t>(sampleN), rng)) {
+      picked.push_back(items[i]);
+    }
+    std::sort(picked.begin(), picked.end());
+    for (std::string_view name : picked) {
+      writeOutput(out, "    - ");
+      writeName(out, name, names);
+      writeOutput(out, "\n");
+    }
+    writeOutput(out, "    ... sampled ");
+    writeNumber(out, sampleN);
+    writeOutput(out, " of ");
+    writeNumber(out, total);
+    writeOutput(out, " (run again for different sample)\n");
+    return;
+  }
+  const std::size_t shown =
+      std::min(size, static_cast<std::size_t>(kListLimit));
+  for (std::size_t i = 0; i < shown; ++i) {
+    writeOutput(out, "    - ");
+    writeName(out, items[i], names);
+    writeOutput(out, "\n");
+  }
+  if (size > shown) {
+    writeOutput(out, "    ... and ");
+    writeNumber(out, static_cast<std::int64_t>(size - shown));
+    writeOutput(out, " more\n");
+  }
+}
+
+namespace {
+
+// `fds` holds the `total` disagreements, or (unsampled) their first
+// kListLimit at least.
+void printFieldDiffItems(const std::vector<const fieldDiff*>& fds,
+                         std::int64_t total, std::int64_t sampleN,
+                         nameStyle names, std::mt19937_64& rng,
+                         outputBuffer& out) {
+  const auto size = static_cast<std::size_t>(total);
+  const bool sampling = samples(sampleN, size);
+  std::vector<const fieldDiff*> items;
+  if (sampling) {
+    for (std::size_t i :
+         sampleIndices(size, static_cast<std::size_t>(sampleN), rng)) {
+      items.push_back(fds[i]);
+    }
+    std::sort(items.begin(), items.end(),
+              [](const fieldDiff* a, const fieldDiff* b) {
+                return a->Filename < b->Filename;
+              });
+  }
+  const bool cut = sampleN == 0 && total > kListLimit;
+  const std::size_t shown = sampling ? items.size()
+                            : cut    ? static_cast<std::size_t>(kListLimit)
+                                     : size;
+  const std::vector<const fieldDiff*>& from = sampling ? items : fds;
+  std::string line;
+  for (std::size_t i = 0; i < shown; ++i) {
+    line = "    - ";
+    appendShownName(line, from[i]->Filename, names);
+    line.append(": live=");
+    text::AppendQuoted(line, from[i]->Live);
+    line.append(" go=");
+    text::AppendQuoted(line, from[i]->Go);
+    line.push_back('\n');
+    writeOutput(out, line);
+  }
+  if (cut) {
+    writeOutput(out, "    ... and ");
+    writeNumber(out, total - kListLimit);
+    writeOutput(out, " more\n");
+  }
+  if (sampling) {
+    writeOutput(out, "    ... sampled ");
+    writeNumber(out, sampleN);
+    writeOutput(out, " of ");
+    writeNumber(out, total);
+    writeOutput(out, "\n");
+  }
+}
+
+}  // namespace
+
+void printFieldDiffs(const std::vector<fieldDiff>& diffs, const diffCounts& c,
+                     std::int64_t sampleN, nameStyle names,
+                     std::mt19937_64& rng, outputBuffer& out) {
+  std::vector<const fieldDiff*> real[kFieldCount];
+  for (const fieldDiff& fd : diffs) {
+    if (fd.BothSet) real[fieldIndex(fd.Field)].push_back(&fd);
+  }
+  for (const fieldInfo& info : kComparedFields) {
+    const auto f = fieldIndex(info.Field);
+    if (c.BothSet[f] == 0) continue;
+    writeOutput(out, "  DISAGREE ");
+    writeOutput(out, info.Name);
+    writeOutput(out, " (");
+    writeNumber(out, c.BothSet[f]);
+    writeOutput(out, "):\n");
+    printFieldDiffItems(real[f], c.BothSet[f], sampleN, names, rng, out);
+  }
+  std::vector<std::string> parts;
+  for (const fieldInfo& info : kComparedFields) {
+    const auto f = fieldIndex(info.Field);
+    if (c.OneEmpty[f] > 0) {
+      parts.push_back(countedLabel(info.Name, c.OneEmpty[f]));
+    }
+  }
+  if (!parts.empty()) {
+    writeOutput(out, "  Go fills empty: ");
+    writeJoined(out, parts);
+    writeOutput(out, "\n");
+  }
+}
+
+void printPackage(const packageDiff& d, const diffCounts& c,
+                  std::int64_t sampleN, nameStyle names, std::mt19937_64& rng,
+                  outputBuffer& out) {
+  writeOutput(out, "=== ");
+  writeName(out, d.Name, names);
+  writeOutput(out, " ===\n  Categories: ");
+  writeJoined(out, d.Categories);
+  writeOutput(out, "\n  Live: ");
+  writeNumber(out, d.LiveCount);
+  writeOutput(out, " assets, ");
+  writeNumber(out, c.VersionsLive);
+  writeOutput(out, " versions  |  Go: ");
+  writeNumber(out, d.GoCount);
+  writeOutput(out, " assets, ");
+  writeNumber(out, c.VersionsGo);
+  writeOutput(out, " versions\n");
+  printAssetList("Only in LIVE", d.OnlyInLive, c.OnlyInLive, sampleN, names,
+                 rng, out);
+  printAssetList("Only in Go", d.OnlyInGo, c.OnlyInGo, sampleN, names, rng,
+                 out);
+  printFieldDiffs(d.FieldDiffs, c, sampleN, names, rng, out);
+  writeOutput(out, "\n");
+}
+
+void printDetails(const std::vector<packageDiff>& diffs, bool diffsOnly,
+                  std::int64_t sampleN, nameStyle names, std::mt19937_64& rng,
+                  outputBuffer& out) {
+  for (const packageDiff& d : diffs) {
+    if (out.Error != 0) return;  // nothing more would reach the output
+    if (diffsOnly && !hasDifferences(d)) continue;
+    printPackage(d, countsOf(d, hash::SeedFrom(0)), sampleN, names, rng, out);
+  }
+}

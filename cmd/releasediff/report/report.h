@@ -1,0 +1,45 @@
+// The two reports: the summary of label counts, and the per-package detail
+// report with its cut and sampled lists.
+#ifndef RELEASEDIFF_REPORT_REPORT_H_
+#define RELEASEDIFF_REPORT_REPORT_H_
+
+#include <cstdint>
+#include <random>
+#include <string_view>
+#include <vector>
+
+#include "reader/records.h"
+#include "report/output.h"
+#include "report/shown_name.h"
+
+// Label bases with the number of packages carrying each, then each
+// package's labels.
+void printSummary(const std::vector<packageDiff>& diffs, nameStyle names,
+                  outputBuffer& out);
+
+// One block per package; `diffsOnly` skips packages without differences,
+// a `sampleN` above 0 samples long lists, drawing from `rng`.
+void printDetails(const std::vector<packageDiff>& diffs, bool diffsOnly,
+                  std::int64_t sampleN, nameStyle names, std::mt19937_64& rng,
+                  outputBuffer& out);
+
+// The block of one package, whose lists have the counts `c`. With a
+// `sampleN` of 0 the lists need hold only what the block shows of them
+// (resultShape::kShown); sampled, they are whole.
+void printPackage(const packageDiff& d, const diffCounts& c,
+                  std::int64_t sampleN, nameStyle names, std::mt19937_64& rng,
+                  outputBuffer& out);
+
+// The parts of a package's block: a list of `total` names, of which `items`
+// holds every one, or (unsampled) at least the first kListLimit; and the
+// field disagreements, of which `diffs` holds every one, or (unsampled) at
+// least the first kListLimit with both values set of each field.
+void printAssetList(std::string_view label,
+                    const std::vector<std::string>& items, std::int64_t total,
+                    std::int64_t sampleN, nameStyle names, std::mt19937_64& rng,
+                    outputBuffer& out);
+void printFieldDiffs(const std::vector<fieldDiff>& diffs, const diffCounts& c,
+                     std::int64_t sampleN, nameStyle names,
+                     std::mt19937_64& rng, outputBuffer& out);
+
+#endif  // RELEASEDIFF_REPORT_REPORT_H_
