@@ -19,13 +19,14 @@
 #include "cli/run.h"
 #include "compare/categorize.h"
 #include "compare/compare.h"
+#include "compare/result.h"
 #include "fuzz/check.h"
 #include "fuzz/scratch_dir.h"
 #include "internal/hash/hash.h"
 #include "internal/text/quote.h"
 #include "internal/text/utf8.h"
 #include "reader/json_reader.h"
-#include "reader/records.h"
+#include "reader/release.h"
 #include "report/output.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "reader/records.h"
+#include "reader/release.h"
 
 namespace fuzzjson {
 

@@ -14,12 +14,14 @@
 #include "cli/flags.h"
 #include "cli/logline.h"
 #include "cli/run_failure.h"
+#include "compare/cache_file.h"
 #include "compare/categorize.h"
 #include "compare/compare.h"
 #include "internal/hash/hash.h"
 #include "report/output.h"
 #include "report/report.h"
-#include "store/cache.h"
+#include "store/discovery.h"
+#include "store/month.h"
 #include "store/path.h"
 
 namespace {

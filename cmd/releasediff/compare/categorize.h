@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "compare/result.h"
 #include "internal/hash/hash.h"
-#include "reader/records.h"
 
 // A source archive as release pages name it: v1.2.3.tar.gz, refs/tags/x.zip.
 bool looksLikeSourceArchive(std::string_view name);

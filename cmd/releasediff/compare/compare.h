@@ -9,10 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "compare/cache_file.h"
+#include "compare/result.h"
 #include "internal/hash/hash.h"
-#include "reader/records.h"
-#include "store/cache.h"
+#include "reader/release.h"
+#include "store/discovery.h"
 #include "store/fsys.h"
+#include "store/month.h"
 
 // Which versions the one-sided asset lists cover: every version, the newest
 // of each side, or the LIVE window (with the Go versions of the same text).

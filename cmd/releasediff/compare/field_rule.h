@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "compare/fields.h"
+#include "compare/result.h"
 #include "internal/memory/huge_pages.h"
-#include "reader/records.h"
+#include "reader/release.h"
 
 // The compared values of a LIVE asset, kept for the Go assets matching it,
 // in the order of kComparedFields.

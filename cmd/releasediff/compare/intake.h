@@ -10,12 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "compare/cache_file.h"
 #include "compare/field_rule.h"
 #include "compare/tables.h"
 #include "internal/memory/huge_pages.h"
 #include "internal/text/literal_match.h"
-#include "reader/records.h"
-#include "store/cache.h"
+#include "reader/release.h"
+#include "store/discovery.h"
 #include "store/fsys.h"
 
 // One asset of one side as the scopes see it.

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "internal/memory/padded_buffer.h"
-#include "reader/records.h"
+#include "reader/release.h"
 
 // The deepest nesting of arrays and objects a document may have; the
 // top-level value counts as level 1.

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reader/records.h"
+#include "compare/result.h"
 #include "report/output.h"
 #include "report/shown_name.h"
 

@@ -1,0 +1,85 @@
+#include "store/month.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/testutil.h"
+
+namespace {
+
+using testutil::makeDirs;
+using testutil::TempDir;
+using testutil::writeFile;
+
+// The name of the newest month of `root` as a run opens it; "" for none.
+std::string latestMonth(const std::string& root) {
+  const cacheMonth month = findLatestMonth(root);
+  EXPECT_EQ(month.Status.Failure, fileFailure::kNone) << root;
+  EXPECT_EQ(month.Dir.Fd >= 0, !month.Path.empty()) << root;
+  return month.Path.empty() ? "" : month.Path.substr(root.size() + 1);
+}
+
+TEST(FindLatestMonthTest, GreatestSevenByteDirectoryWithDash) {
+  TempDir tmp;
+  for (const char* d : {"2025-11", "2026-03", "2026-12", "2026-3", "latest"}) {
+    makeDirs(tmp.sub(d));
+  }
+  writeFile(tmp.sub("2027-01"), "not a directory");
+  EXPECT_EQ(latestMonth(tmp.path()), "2026-12");
+}
+
+TEST(FindLatestMonthTest, OnlyLengthAndFifthByteMatter) {
+  struct monthCase {
+    std::vector<std::string> dirs;
+    std::string want;
+  };
+  const monthCase cases[] = {
+      {{"2026-12", "abcd-ef"}, "abcd-ef"},
+      {{"2026-12", "2026-1"}, "2026-12"},
+      {{"2026-12", "2027-012"}, "2026-12"},
+      {{"2026-12", "2027_01", "20270-1"}, "2026-12"},
+      {{"....-.."}, "....-.."},
+      {{"2026-zz", "2026-\xC3\xA9"}, "2026-\xC3\xA9"},  // bytes are unsigned
+      {{"2026-3", "latest", "2026_03"}, ""},
+      {{}, ""},
+  };
+  for (const monthCase& c : cases) {
+    TempDir tmp;
+    for (const std::string& d : c.dirs) makeDirs(tmp.sub(d));
+    EXPECT_EQ(latestMonth(tmp.path()), c.want)
+        << "first dir: " << (c.dirs.empty() ? "" : c.dirs[0]);
+  }
+}
+
+TEST(FindLatestMonthTest, LinksAreNotMonths) {
+  TempDir tmp;
+  makeDirs(tmp.sub("elsewhere/2028-01"));
+  makeDirs(tmp.sub("root/2026-03"));
+  ASSERT_EQ(
+      symlink(tmp.sub("elsewhere").c_str(), tmp.sub("root/2027-01").c_str()),
+      0);
+  ASSERT_EQ(symlink("nowhere", tmp.sub("root/2029-01").c_str()), 0);
+  EXPECT_EQ(latestMonth(tmp.sub("root")), "2026-03");
+  // The root itself may be a link.
+  ASSERT_EQ(symlink("root", tmp.sub("rootlink").c_str()), 0);
+  EXPECT_EQ(latestMonth(tmp.sub("rootlink")), "2026-03");
+  // A link alone gives nothing.
+  makeDirs(tmp.sub("links"));
+  ASSERT_EQ(
+      symlink(tmp.sub("elsewhere").c_str(), tmp.sub("links/2027-01").c_str()),
+      0);
+  EXPECT_EQ(latestMonth(tmp.sub("links")), "");
+}
+
+TEST(FindLatestMonthTest, UnlistableRootGivesNothing) {
+  TempDir tmp;
+  writeFile(tmp.sub("file"), "");
+  EXPECT_EQ(latestMonth(tmp.sub("missing")), "");
+  EXPECT_EQ(latestMonth(tmp.sub("file")), "");
+  EXPECT_EQ(latestMonth(""), "");
+}
+
+}  // namespace
