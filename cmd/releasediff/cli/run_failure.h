@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/fsys.h"
+#include "store/failure.h"
 
 enum class runFailureKind {
   kNone,

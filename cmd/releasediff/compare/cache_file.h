@@ -9,7 +9,8 @@
 
 #include "internal/memory/padded_buffer.h"
 #include "reader/json_reader.h"
-#include "store/fsys.h"
+#include "store/directory.h"
+#include "store/read_file.h"
 
 // Whether one package's cache file from one side is present, and if not,
 // why: it could not be read (an empty month path, the side without a cache,

@@ -13,9 +13,10 @@
 #include "compare/result.h"
 #include "internal/hash/hash.h"
 #include "reader/release.h"
+#include "store/directory.h"
 #include "store/discovery.h"
-#include "store/fsys.h"
 #include "store/month.h"
+#include "store/read_file.h"
 
 // Which versions the one-sided asset lists cover: every version, the newest
 // of each side, or the LIVE window (with the Go versions of the same text).

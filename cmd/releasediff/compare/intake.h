@@ -16,8 +16,9 @@
 #include "internal/memory/huge_pages.h"
 #include "internal/text/literal_match.h"
 #include "reader/release.h"
+#include "store/directory.h"
 #include "store/discovery.h"
-#include "store/fsys.h"
+#include "store/read_file.h"
 
 // One asset of one side as the scopes see it.
 struct assetRef {

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "store/fsys.h"
+#include "store/directory.h"
+#include "store/failure.h"
 #include "store/month.h"
 
 // How each side's listing showed a package's file: a file listed as a

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "store/read_file.h"
 #include "testing/testutil.h"
 
 namespace {

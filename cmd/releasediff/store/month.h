@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "store/fsys.h"
+#include "store/directory.h"
+#include "store/failure.h"
 
 // The newest month directory of a root: the greatest name (byte-wise)
 // among the root's entries that are directories by their own type, 7

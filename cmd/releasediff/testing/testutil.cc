@@ -1,8 +1,10 @@
 #include "testing/testutil.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -182,6 +185,38 @@ runResult run(const std::string& program, const std::vector<std::string>& argv,
   result.Status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
   result.Signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
   return result;
+}
+
+int runWithDeadline(const std::function<int()>& probe) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(probe());
+  if (pid < 0) return -2;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+}
+
+int runUnprivileged(const std::function<int()>& probe) {
+  const passwd* nobody = geteuid() == 0 ? getpwnam("nobody") : nullptr;
+  if (geteuid() == 0 && nobody == nullptr) return 77;
+  const uid_t uid = nobody ? nobody->pw_uid : 0;
+  const gid_t gid = nobody ? nobody->pw_gid : 0;
+  return runWithDeadline([&] {
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) {
+      return 77;
+    }
+    return probe();
+  });
 }
 
 command releasediffCommand(const std::vector<std::string>& args,

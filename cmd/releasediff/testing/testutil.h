@@ -3,6 +3,7 @@
 #ifndef RELEASEDIFF_TESTING_TESTUTIL_H_
 #define RELEASEDIFF_TESTING_TESTUTIL_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,16 @@ enum class stdoutTarget { kPipe, kDevFull, kClosed, kBrokenPipe, kTerminal };
 runResult run(const std::string& program, const std::vector<std::string>& argv,
               const std::string& cwd, int timeoutSeconds = 30,
               stdoutTarget target = stdoutTarget::kPipe);
+
+// Runs `probe` in a child process and returns its exit status, or -1 when
+// it has not finished within a few seconds (it is then killed). A fault that
+// blocks or reads without end thus fails the test instead of hanging it.
+int runWithDeadline(const std::function<int()>& probe);
+
+// Runs `probe` under runWithDeadline as a user for whom permission bits
+// hold: as it is, or, when the tests run as root, as "nobody". 77 when no
+// such user can be had.
+int runUnprivileged(const std::function<int()>& probe);
 
 // How to start the built releasediff: the program to spawn and its whole
 // argument vector. In a cross build that is the emulator the build runs its

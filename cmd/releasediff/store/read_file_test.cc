@@ -1,4 +1,4 @@
-#include "store/fsys.h"
+#include "store/read_file.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -18,161 +18,22 @@
 #include <utility>
 #include <vector>
 
+#include "testing/failure_cases.h"
 #include "testing/testutil.h"
 
 namespace {
 
+using testutil::expectFailures;
 using testutil::makeDirs;
+using testutil::pathCase;
+using testutil::reasonCode;
+using testutil::runUnprivileged;
+using testutil::runWithDeadline;
 using testutil::TempDir;
 using testutil::writeFile;
 
-// Runs `probe` in a child process and returns its exit status, or -1 when
-// it has not finished within a few seconds (it is then killed). A fault that
-// blocks or reads without end thus fails the test instead of hanging it.
-int runWithDeadline(const std::function<int()>& probe) {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(probe());
-  if (pid < 0) return -2;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
-}
-
-// Runs `probe` under runWithDeadline as a user for whom permission bits
-// hold: as it is, or, when the tests run as root, as "nobody". 77 when no
-// such user can be had.
-int runUnprivileged(const std::function<int()>& probe) {
-  const passwd* nobody = geteuid() == 0 ? getpwnam("nobody") : nullptr;
-  if (geteuid() == 0 && nobody == nullptr) return 77;
-  const uid_t uid = nobody ? nobody->pw_uid : 0;
-  const gid_t gid = nobody ? nobody->pw_gid : 0;
-  return runWithDeadline([&] {
-    if (geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) {
-      return 77;
-    }
-    return probe();
-  });
-}
-
-int reasonCode(fileFailure f) { return static_cast<int>(f); }
-
 // A read without a clock: a fixture written just before is taken as it is.
 const readOptions kOptions;
-
-// The listing of `path` as a run makes it: through the directory held open.
-dirListing listAt(const std::string& path) {
-  return listDirectory(openLookupDirectory(path));
-}
-
-using pathCase = std::pair<std::string, fileFailure>;
-
-// Runs `attempt` on each path in a child process, which reports the reason
-// and whether data came with it (a fault as well), and expects the reason.
-template <class Attempt>
-void expectFailures(const std::vector<pathCase>& cases, Attempt attempt) {
-  for (const auto& [path, want] : cases) {
-    const int status = runWithDeadline([&] {
-      const auto [failure, gotData] = attempt(path);
-      return reasonCode(failure) + (gotData ? 50 : 0);
-    });
-    EXPECT_EQ(status, reasonCode(want)) << "path \"" << path << "\"";
-  }
-}
-
-std::vector<std::pair<std::string, bool>> sortedEntries(
-    const std::vector<dirEntry>& entries) {
-  std::vector<std::pair<std::string, bool>> out;
-  for (const dirEntry& e : entries) out.emplace_back(e.Name, e.IsDir);
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-TEST(ListDirectoryTest, EntriesByTheirOwnType) {
-  TempDir tmp;
-  makeDirs(tmp.sub("root/sub"));
-  makeDirs(tmp.sub("target"));
-  writeFile(tmp.sub("root/file"), "x");
-  writeFile(tmp.sub("root/.hidden"), "");
-  ASSERT_EQ(symlink(tmp.sub("target").c_str(), tmp.sub("root/linkdir").c_str()),
-            0);
-  ASSERT_EQ(symlink("file", tmp.sub("root/linkfile").c_str()), 0);
-  ASSERT_EQ(symlink("nowhere", tmp.sub("root/dangling").c_str()), 0);
-  ASSERT_EQ(mkfifo(tmp.sub("root/fifo").c_str(), 0600), 0);
-
-  const dirListing listing = listAt(tmp.sub("root"));
-  ASSERT_EQ(listing.Status.Failure, fileFailure::kNone);
-  const std::vector<std::pair<std::string, bool>> want = {
-      {".hidden", false}, {"dangling", false}, {"fifo", false}, {"file", false},
-      {"linkdir", false}, {"linkfile", false}, {"sub", true},
-  };
-  EXPECT_EQ(sortedEntries(listing.Entries), want);
-  // Listed as regular files: those whose entries are, never a link to one.
-  std::vector<std::string> regular;
-  for (const dirEntry& e : listing.Entries) {
-    if (e.Listed == listedType::kRegularFile) regular.push_back(e.Name);
-  }
-  std::sort(regular.begin(), regular.end());
-  EXPECT_EQ(regular, (std::vector<std::string>{".hidden", "file"}));
-}
-
-TEST(ListDirectoryTest, EmptyDirectoryIsAnEmptyListing) {
-  TempDir tmp;
-  const dirListing listing = listAt(tmp.path());
-  EXPECT_EQ(listing.Status.Failure, fileFailure::kNone);
-  EXPECT_TRUE(listing.Entries.empty());
-}
-
-TEST(ListDirectoryTest, RootGivenAsLinkIsListed) {
-  TempDir tmp;
-  makeDirs(tmp.sub("real/2026-03"));
-  ASSERT_EQ(symlink("real", tmp.sub("root").c_str()), 0);
-  const dirListing listing = listAt(tmp.sub("root"));
-  ASSERT_EQ(listing.Status.Failure, fileFailure::kNone);
-  const std::vector<std::pair<std::string, bool>> want = {{"2026-03", true}};
-  EXPECT_EQ(sortedEntries(listing.Entries), want);
-}
-
-TEST(ListDirectoryTest, FailsOnWhatIsNotAListableDirectory) {
-  TempDir tmp;
-  writeFile(tmp.sub("file"), "x");
-  ASSERT_EQ(mkfifo(tmp.sub("fifo").c_str(), 0600), 0);
-  ASSERT_EQ(symlink("nowhere", tmp.sub("dangling").c_str()), 0);
-  ASSERT_EQ(symlink("loop", tmp.sub("loop").c_str()), 0);
-  const std::vector<pathCase> cases = {
-      {"", fileFailure::kNotFound},
-      {tmp.sub("missing"), fileFailure::kNotFound},
-      {tmp.sub("dangling"), fileFailure::kNotFound},
-      {tmp.sub("file"), fileFailure::kNotDirectory},
-      {tmp.sub("file/sub"), fileFailure::kNotDirectory},
-      {tmp.sub("fifo"), fileFailure::kNotDirectory},
-      {tmp.sub("loop"), fileFailure::kReadError},
-  };
-  expectFailures(cases, [](const std::string& path) {
-    const dirListing listing = listAt(path);
-    return std::pair(listing.Status.Failure, !listing.Entries.empty());
-  });
-}
-
-TEST(ListDirectoryTest, FailsOnUnreadableDirectory) {
-  TempDir tmp;
-  ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
-  makeDirs(tmp.sub("locked/inner"));
-  ASSERT_EQ(chmod(tmp.sub("locked").c_str(), 0), 0);
-  const int status = runUnprivileged(
-      [&] { return reasonCode(listAt(tmp.sub("locked")).Status.Failure); });
-  if (status == 77) GTEST_SKIP() << "no unprivileged user to run as";
-  EXPECT_EQ(status, reasonCode(fileFailure::kNoPermission));
-}
 
 // The entry `name` of the directory `dir`, read as a run reads it.
 memory::PaddedBuffer readEntry(const std::string& dir, const std::string& name,
@@ -646,6 +507,61 @@ TEST(ReadRegularFileAtTest, EntrySwappedAfterTheLookIsNotOpened) {
     // The next read finds what the entry holds by now.
     EXPECT_EQ(readRegularFileAt(dir, "x.json", data, kOptions).Failure,
               fileFailure::kNotRegularFile);
+    ASSERT_EQ(unlink(tmp.sub("x.json").c_str()), 0);
+  }
+}
+
+// Without /proc, the file held by the look is opened again by its name, and
+// only the file that was looked at is read: an entry swapped in between
+// for a link to a FIFO or device is opened without waiting but never read,
+// and one swapped for another file is read only once it is the file looked
+// at. Here the process's descriptors are looked up in an empty directory,
+// as they are where /proc is not mounted.
+TEST(ReadRegularFileAtTest, ReopenWithoutProcTakesOnlyTheFileLookedAt) {
+  TempDir tmp;
+  writeFile(tmp.sub("real.json"), "{\"real\":1}");
+  writeFile(tmp.sub("other.json"), "{\"other\":1}");
+  makeDirs(tmp.sub("no-proc"));
+  ASSERT_EQ(mkfifo(tmp.sub("fifo").c_str(), 0600), 0);
+  const struct {
+    const char* target;
+    fileFailure want;
+    std::string_view data;
+    std::vector<mode_t> opened;  // what was opened to be read
+  } cases[] = {
+      {"fifo", fileFailure::kNotRegularFile, "", {}},
+      {"/dev/zero", fileFailure::kNotRegularFile, "", {}},
+      {"other.json", fileFailure::kNone, "{\"other\":1}", {S_IFREG}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    ASSERT_EQ(symlink("real.json", tmp.sub("x.json").c_str()), 0);
+    std::vector<mode_t> opened;
+    readOptions o;
+    o.Hook = [&](readStage stage, int fd) {
+      if (stage == readStage::kLooked) {
+        const std::string link = tmp.sub("x.json");
+        ASSERT_EQ(unlink(link.c_str()), 0);
+        ASSERT_EQ(symlink(c.target, link.c_str()), 0);
+      }
+      struct stat st;
+      ASSERT_EQ(fstat(fd, &st), 0);
+      if (stage == readStage::kOpened) opened.push_back(st.st_mode & S_IFMT);
+    };
+    lookupDirectory dir = openLookupDirectory(tmp.path());
+    ASSERT_GE(dir.OwnFds, 0);
+    close(dir.OwnFds);
+    dir.OwnFds = open(tmp.sub("no-proc").c_str(), O_PATH | O_DIRECTORY);
+    ASSERT_GE(dir.OwnFds, 0);
+    memory::PaddedBuffer data;
+    const int status = runWithDeadline([&] {
+      dir.OwnPid = static_cast<int>(getpid());  // the child's
+      const fileStatus got = readRegularFileAt(dir, "x.json", data, o);
+      const bool openedRightly = opened == c.opened;
+      return reasonCode(got.Failure) + (data.View() == c.data ? 0 : 50) +
+             (openedRightly ? 0 : 100);
+    });
+    EXPECT_EQ(status, reasonCode(c.want));
     ASSERT_EQ(unlink(tmp.sub("x.json").c_str()), 0);
   }
 }

@@ -1,0 +1,103 @@
+// Opening a cache file for reading in a tree that others may change while a
+// run reads it, without ever blocking on it or reading what it was not.
+//
+// The race model. A run lists a root, opens its newest month, lists the
+// month and then opens, reads and looks at each file. Anyone who can write
+// the cache can, between any two of those steps, rewrite a file, rename
+// another over it, or put a link, a directory, a FIFO or a socket in its
+// place, and swap the month itself. The run must never wait on a FIFO,
+// read a device, read a file of another month than the one it listed, or
+// take a torn file for a whole one. What can change, between which two
+// looks, and what holds it:
+//
+// 1. The month, between the root's listing and its opening: the entry
+//    found to be a directory is opened from the root's descriptor without
+//    following a link, so a month swapped for a link or a file ends the run
+//    (month.cc). From then on the month is held by its descriptor, and
+//    every listing of it and every file in it is looked up from that
+//    descriptor, never by its path again: a month renamed or replaced
+//    while the run reads it is not read in its new form. (A root whose text
+//    takes a ".." against the segment before it names another directory
+//    than the one listed, so its month is opened at its text, month.cc.)
+//    Tested by HostileE2eTest.MonthDirectoryThatIsALinkIsNotAMonth and
+//    RootWithDotDotAfterALinkIsReadWhereItsTextLeads.
+//
+// 2. A file's entry, between the month's listing and the file's opening:
+//    it may have become anything. openRegularFile takes one of three ways.
+//    a. An entry the listing showed as a regular file is opened for reading
+//       at once, with O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, and judged by
+//       fstat on that very descriptor. A link put there since is not
+//       followed (ELOOP, and the entry takes way b); a FIFO renamed there
+//       opens without waiting for a writer and is refused by the fstat
+//       before any read; a device node cannot be put there by a process
+//       without the privilege to make one, since neither a rename nor a
+//       link crosses file systems. One opening and one closing a file
+//       instead of two each. Tested by
+//       ReadRegularFileAtTest.ListedRegularFileIsOpenedAtOnce.
+//    b. Any other entry (a link, a type the listing did not give, an entry
+//       way a passed on) is held first by an O_PATH descriptor, which opens
+//       nothing for reading: a FIFO cannot block the run and a device has
+//       no effect. It is judged by fstat on that descriptor. A link is
+//       followed from the month's descriptor and by its whole path (the
+//       month's text, "/" and the name), and both must reach the same file:
+//       the whole path meets the links on the way to the month as well, so
+//       a chain of links is held to the kernel's bound on the whole path.
+//       A regular file is then opened for reading through /proc/self/fd of
+//       the held descriptor: the very file that was judged, whatever the
+//       entry holds by now. Tested by
+//       ReadRegularFileAtTest.EntrySwappedAfterTheLookIsNotOpened and
+//       FilesAreNamedByTheWholePathToo; the /proc/self/fd directory held by
+//       another process than the one reading is not used, tested by
+//       DirectoryOpenedBeforeAForkReadsTheChildsFile.
+//    c. Where /proc cannot be had (not mounted, or refused to a process
+//       that may not be traced), way b opens the entry again by name, with
+//       O_NONBLOCK, and keeps the descriptor only if fstat finds on it the
+//       regular file (the same device and inode) that was judged: a FIFO or
+//       device put there in between may be opened, but is never waited on
+//       or read, and the file is tried again. Tested by
+//       ReadRegularFileAtTest.ReopenWithoutProcTakesOnlyTheFileLookedAt.
+//
+// 3. The file, between its opening and the end of its read: it may be
+//    rewritten in place, grow, shrink or be renamed over. That is the
+//    read's to see (read_file.h): it compares the looks before and after,
+//    bounds what it takes by the size it saw, and waits out times so recent
+//    that a write may still be going on.
+#ifndef RELEASEDIFF_STORE_OPEN_FILE_H_
+#define RELEASEDIFF_STORE_OPEN_FILE_H_
+
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "store/directory.h"
+#include "store/failure.h"
+
+// The stage a read has reached, for tests that change the file there.
+enum class readStage {
+  kLooked,  // the entry is held by a descriptor that cannot read it (only
+            // where it is not opened for reading at once, as `listed` says)
+  kOpened,  // the descriptor passed is open for reading
+  kRead,    // the data is read; the look after it comes next
+};
+
+// Called at each stage with the descriptor of that stage; empty for a run.
+using readHook = std::function<void(readStage stage, int fd)>;
+
+// How an opening ended: with a descriptor open for reading, with the
+// reason the file cannot be read, or with a file that changed or was busy,
+// to be tried again.
+enum class openingEnd { kOpened, kRefused, kAgain };
+
+struct opening {
+  openingEnd End = openingEnd::kRefused;
+  fileStatus Status;      // why, when refused
+  int Fd = -1;            // when opened: the caller's to close
+  struct stat Looked {};  // when opened: the file, as fstat saw it then
+};
+
+// Opens the entry `name` of `dir`, which its listing showed as `listed`,
+// for reading, if it is a regular file once links are followed.
+opening openRegularFile(const lookupDirectory& dir, const char* name,
+                        listedType listed, const readHook& hook);
+
+#endif  // RELEASEDIFF_STORE_OPEN_FILE_H_

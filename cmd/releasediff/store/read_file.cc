@@ -1,0 +1,219 @@
+#include "store/read_file.h"
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "store/descriptor.h"
+
+namespace {
+
+// Attempts at reading a file that changes or stays busy, the pause between
+// two, and how recent a file time is too recent. File times are stamped
+// by a coarse clock (a tick of a few milliseconds) when a write begins, so
+// a write within the tick of the one before leaves them as they were, and
+// a writer held up part way through a write leaves a torn file whose times
+// stay as they were. Only a file whose times are older than a writer is
+// likely to be held up is taken as still: against a writer rewriting a
+// file in place in a loop on a loaded machine (load 56 on 15 cores), 15
+// of 100 runs still read a torn file with 20 ms, none of 200 with 200 ms.
+// A file that is too recent is read again once its times are old enough,
+// so a file written just before the run costs it one wait of up to that.
+constexpr int kAttempts = 4;
+constexpr int kPauseMs = 20;
+constexpr long long kRecentNs = 200'000'000;
+
+// The data is read in chunks that double from a first one, so the memory
+// follows the bytes that arrive, not the size a sparse file claims; a
+// buffer that already has the room is filled at once. A file may yield its
+// size and this margin before it counts as growing while read.
+constexpr std::size_t kFirstChunk = std::size_t{1} << 20;
+constexpr std::size_t kMargin = std::size_t{1} << 16;
+
+bool sameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool sameLook(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
+         a.st_size == b.st_size && sameTime(a.st_mtim, b.st_mtim) &&
+         sameTime(a.st_ctim, b.st_ctim);
+}
+
+// How many milliseconds from `now` on `t` stops being recent: within
+// kRecentNs of `now` on either side (0 when it is not). A time far in the
+// future is no sign of a write now: a write would set it to now.
+int msUntilSettled(const timespec& t, const timespec& now) {
+  // Seconds apart first: anyone who can write the cache can set its times
+  // to any second, and the distance of such a time in nanoseconds (or even
+  // in seconds, from a clock near the other end) does not fit.
+  if (t.tv_sec < now.tv_sec - 1 || t.tv_sec > now.tv_sec + 1) return 0;
+  const long long ns =
+      (static_cast<long long>(now.tv_sec) - t.tv_sec) * 1'000'000'000LL +
+      (now.tv_nsec - t.tv_nsec);
+  if (ns >= kRecentNs || ns <= -kRecentNs) return 0;
+  return static_cast<int>((kRecentNs - ns) / 1'000'000) + 1;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Whether the `n` bytes at `p`, which follow those already judged, show
+// that the file cannot be of use; `started` says whether its first byte
+// other than white space has been seen.
+bool showsNoUse(const readOptions& o, const char* p, std::size_t n,
+                bool& started) {
+  if (o.NoNul && std::memchr(p, '\0', n) != nullptr) return true;
+  if (started || o.FirstBytes.empty()) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (isBlank(p[i])) continue;
+    started = true;
+    return o.FirstBytes.find(p[i]) == std::string_view::npos;
+  }
+  return false;
+}
+
+void hook(const readOptions& o, readStage stage, int fd) {
+  if (o.Hook) o.Hook(stage, fd);
+}
+
+// How one attempt ended: with its result, or with a file that changed or
+// was busy, to be tried again.
+enum class attemptEnd { kSettled, kAgain };
+
+struct attempt {
+  attemptEnd End = attemptEnd::kSettled;
+  fileStatus Status;
+  int PauseMs = kPauseMs;  // before the next attempt
+};
+
+attempt settled(fileFailure f, int err = 0) {
+  return {attemptEnd::kSettled, {f, err}};
+}
+
+constexpr attempt kAgain{attemptEnd::kAgain, {}};
+
+attempt againIn(int ms) { return {attemptEnd::kAgain, {}, ms}; }
+
+// Reads `fd`, which `looked` describes, into `data`.
+attempt readOpened(int fd, const struct stat& looked,
+                   memory::PaddedBuffer& data, const readOptions& o) {
+  const std::size_t claimed =
+      looked.st_size > 0 ? static_cast<std::size_t>(looked.st_size) : 0;
+  const std::size_t limit = claimed + kMargin;
+  // One byte more than the size lets the read that sees the end go
+  // without growing the buffer.
+  if (!data.Resize(
+          std::min(claimed + 1, std::max(kFirstChunk, data.Capacity())))) {
+    return settled(fileFailure::kOutOfMemory, ENOMEM);
+  }
+  std::size_t used = 0;
+  std::size_t judged = 0;  // the bytes before it have been looked at
+  bool started = false;
+  for (;;) {
+    if (used == data.Size()) {
+      if (used > limit) return kAgain;  // it grows as it is read
+      // Bytes that already show the file to be of no use are not followed
+      // by more: the reader refuses them as it would refuse the whole.
+      if (showsNoUse(o, data.Data() + judged, used - judged, started)) {
+        return settled(fileFailure::kNone);
+      }
+      judged = used;
+      if (!data.Resize(std::min(used * 2, limit + 1))) {
+        return settled(fileFailure::kOutOfMemory, ENOMEM);
+      }
+    }
+    const ssize_t got = read(fd, data.Data() + used, data.Size() - used);
+    if (got == 0) break;
+    if (got < 0) {
+      const int err = errno;
+      if (err == EINTR) continue;
+      if (isBusy(err)) return kAgain;
+      return isProcessError(err) ? settled(fileFailure::kCannotRead, err)
+                                 : settled(fileFailure::kReadError);
+    }
+    used += static_cast<std::size_t>(got);
+    // All it claimed has come: the look after the read tells whether it
+    // has grown since, so the read that would see the end is not needed.
+    if (used == claimed) break;
+  }
+  // Shrinking always succeeds.
+  static_cast<void>(data.Resize(used));
+  return {};
+}
+
+attempt readOnce(const lookupDirectory& dir, const char* name,
+                 listedType listed, memory::PaddedBuffer& data,
+                 const readOptions& o) {
+  data.Clear();
+  const opening file = openRegularFile(dir, name, listed, o.Hook);
+  if (file.End == openingEnd::kRefused)
+    return settled(file.Status.Failure, file.Status.Error);
+  if (file.End == openingEnd::kAgain) return kAgain;
+  const int fd = file.Fd;
+  const fdCloser closer{fd};
+  hook(o, readStage::kOpened, fd);
+  const attempt read = readOpened(fd, file.Looked, data, o);
+  if (read.End != attemptEnd::kSettled ||
+      read.Status.Failure != fileFailure::kNone) {
+    data.Clear();
+    return read;
+  }
+  hook(o, readStage::kRead, fd);
+  struct stat after;
+  if (fstat(fd, &after) != 0) {
+    data.Clear();
+    const int err = errno;
+    return isProcessError(err) ? settled(fileFailure::kCannotRead, err)
+                               : settled(fileFailure::kReadError);
+  }
+  if (!sameLook(file.Looked, after)) return kAgain;
+  if (o.Now) {
+    const timespec now = o.Now();
+    const int wait = std::max(msUntilSettled(after.st_mtim, now),
+                              msUntilSettled(after.st_ctim, now));
+    // The clock asked may lag the times by a tick: never less than a pause.
+    if (wait > 0) return againIn(std::max(wait, kPauseMs));
+  }
+  return {};
+}
+
+// `name` relative to the open directory `dir` into `data`.
+fileStatus readAt(const lookupDirectory& dir, const char* name,
+                  listedType listed, memory::PaddedBuffer& data,
+                  const readOptions& o) {
+  for (int i = 0; i < kAttempts; ++i) {
+    const attempt a = readOnce(dir, name, listed, data, o);
+    if (a.End == attemptEnd::kSettled) {
+      if (a.Status.Failure != fileFailure::kNone) data.Clear();
+      return a.Status;
+    }
+    if (i + 1 < kAttempts && o.Pause) o.Pause(a.PauseMs);
+  }
+  data.Clear();
+  return {fileFailure::kChanging, 0};
+}
+
+}  // namespace
+
+fileStatus readRegularFileAt(const lookupDirectory& dir,
+                             const std::string& name,
+                             memory::PaddedBuffer& data,
+                             const readOptions& options, listedType listed) {
+  if (dir.Fd < 0) {
+    data.Clear();
+    // A file in a directory that cannot be opened is not found, unless
+    // the directory failed for want of the process's resources.
+    return isOwnCondition(dir.Status.Failure)
+               ? fileStatus{fileFailure::kNotFound, 0}
+               : dir.Status;
+  }
+  if (!dir.Path.empty() && dir.Path.size() + 1 + name.size() >= PATH_MAX) {
+    data.Clear();
+    return {fileFailure::kReadError, 0};  // a name too long to open by
+  }
+  return readAt(dir, name.c_str(), listed, data, options);
+}
