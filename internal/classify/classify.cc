@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "internal/simd/byte_scan.h"
 #include "internal/text/literal_match.h"
 #include "internal/text/lower_scratch.h"
 
@@ -68,7 +69,7 @@ bool HasMetaSuffixOrName(std::string_view lowered) {
 
 bool IsMetaAssetLowered(std::string_view lowered) {
   return HasMetaSuffixOrName(lowered) ||
-         text::AnyAtBytes(
+         simd::AnyAtBytes(
              lowered,
              [lowered](std::size_t i) { return MetaPartAt(lowered, i); },
              kMetaPartAnchors[0], kMetaPartAnchors[1], kMetaPartAnchors[2]);

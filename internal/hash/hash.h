@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "internal/memory/words.h"
+#include "internal/simd/words.h"
 
 namespace hash {
 
@@ -63,8 +63,8 @@ inline Seed SeedFrom(std::uint64_t draw) {
 // changed neither the instructions on M (+0.1%) nor the time on L (0.99),
 // so it would be a dependency for nothing. Tested by HashBytesTest.*.
 inline std::uint64_t HashBytes(std::string_view s, const Seed& seed) {
-  using memory::Load32;
-  using memory::Load64;
+  using simd::Load32;
+  using simd::Load64;
   constexpr std::uint64_t k1 = 0xe7037ed1a0b428dbULL;
   const char* p = s.data();
   std::size_t n = s.size();

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "internal/memory/words.h"
+#include "internal/simd/words.h"
 
 namespace text {
 
@@ -19,16 +19,10 @@ constexpr Char LowerAscii(Char c) {
 }
 
 // Lowers the eight bytes of `word` in place. False, leaving it as it is,
-// when a byte is not ASCII. Each byte that is a capital gets 0x20 added; no
-// byte below 0x80 carries into its neighbour, so the bytes are lowered
-// independently.
+// when a byte is not ASCII.
 inline bool LowerAsciiWord(std::uint64_t& word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  if (word & kHigh) return false;
-  const std::uint64_t aboveZ = word + kOnes * (0x7F - 'Z');
-  const std::uint64_t fromA = word + kOnes * (0x80 - 'A');
-  word |= ((fromA & ~aboveZ) & kHigh) >> 2;
+  if (word & simd::kHighBits) return false;
+  word = simd::LowerAsciiBytes(word);
   return true;
 }
 
@@ -40,7 +34,7 @@ inline bool LowerAsciiWord(std::uint64_t& word) {
 inline bool LowerAsciiInto(std::string_view s, char* out) {
   std::size_t i = 0;
   for (; i + 8 <= s.size(); i += 8) {  // Hot: asset names and field values.
-    std::uint64_t word = memory::Load64(s.data() + i);
+    std::uint64_t word = simd::Load64(s.data() + i);
     if (!LowerAsciiWord(word)) return false;
     std::memcpy(out + i, &word, 8);
   }

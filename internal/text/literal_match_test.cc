@@ -33,32 +33,5 @@ TEST(LiteralMatchTest, Literals) {
   EXPECT_FALSE(EqualsAny("win32", "windows", "win"));
 }
 
-// Every position holding one of the bytes is offered, in order, whatever
-// the length and alignment.
-TEST(LiteralMatchTest, AnyAtBytesOffersEveryMatch) {
-  for (std::size_t n = 0; n <= 30; ++n) {
-    for (std::size_t offset = 0; offset < 3; ++offset) {
-      std::string s;
-      for (std::size_t i = 0; i < n; ++i) s += "ab-.\x01\x80_c"[(i * 5) % 8];
-      const std::string_view view = std::string_view(s).substr(0);
-      std::vector<std::size_t> want, got;
-      for (std::size_t i = offset; i < n; ++i) {
-        if (s[i] == '-' || s[i] == '.') want.push_back(i);
-      }
-      const std::string_view part = view.substr(std::min(offset, n));
-      AnyAtBytes(
-          part,
-          [&](std::size_t i) {
-            if (part[i] == '-' || part[i] == '.') got.push_back(i + offset);
-            return false;
-          },
-          '-', '.');
-      EXPECT_EQ(got, want) << n << " " << offset;
-    }
-  }
-  EXPECT_TRUE(AnyAtBytes(
-      "abc.def", [](std::size_t i) { return i == 3; }, '.'));
-}
-
 }  // namespace
 }  // namespace text

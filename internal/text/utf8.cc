@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "internal/memory/words.h"
+#include "internal/simd/words.h"
 
 namespace text {
 
@@ -72,7 +72,7 @@ bool IsAscii(std::string_view s) {
   std::size_t i = 0;
   // Eight bytes at a time: any high bit set means a non-ASCII byte.
   for (; i + 8 <= s.size(); i += 8) {
-    if (memory::Load64(s.data() + i) & 0x8080808080808080ULL) return false;
+    if (simd::Load64(s.data() + i) & 0x8080808080808080ULL) return false;
   }
   for (; i < s.size(); ++i) {
     if (static_cast<unsigned char>(s[i]) >= 0x80) return false;

@@ -1,0 +1,70 @@
+// Scans of a text for the places of a few bytes: eight bytes per step in a
+// word, or sixteen in a vector where the text is followed by padding.
+#ifndef RELEASEDIFF_INTERNAL_SIMD_BYTE_SCAN_H_
+#define RELEASEDIFF_INTERNAL_SIMD_BYTE_SCAN_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "internal/simd/sse2.h"
+#include "internal/simd/words.h"
+
+namespace simd {
+
+// Calls `at(pos)`, in ascending order, for every position of `s` whose byte
+// is one of `bytes` (and perhaps for a few whose byte is not: `at` decides),
+// eight bytes per step. Returns true as soon as `at` does. A byte loop
+// instead is 1.3% more instructions on M and 1.9% on skewed; tested by
+// ByteScanTest.AnyAtBytesOffersEveryMatch.
+template <class At, class... Bytes>
+inline bool AnyAtBytes(std::string_view s, At at, Bytes... bytes) {
+  for (std::size_t i = 0; i < s.size(); i += 8) {
+    std::uint64_t word = 0;
+    if (i + 8 <= s.size()) {
+      word = Load64(s.data() + i);
+    } else {
+      for (std::size_t k = i; k < s.size(); ++k) {
+        word |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[k]))
+                << (8 * (k - i));
+      }
+    }
+    std::uint64_t candidates =
+        (ByteCandidates(word, static_cast<unsigned char>(bytes)) | ...);
+    while (candidates != 0) {
+      const std::size_t pos = i + (__builtin_ctzll(candidates) >> 3);
+      if (pos < s.size() && at(pos)) return true;
+      candidates &= candidates - 1;
+    }
+  }
+  return false;
+}
+
+// The same, calling `at` only for the positions of `bytes`, sixteen bytes
+// per step where there is a vector unit: `s` must be followed by at least
+// 16 readable bytes, none of them one of `bytes`. The asset names' noise
+// verdict, lowered onto the stack with zero bytes after them, scans this
+// way (AnyAtBytes instead is 1.1% more instructions on dense30); tested by
+// ByteScanTest.PaddedScanOffersExactlyTheMatches.
+template <class At, class... Bytes>
+inline bool AnyAtBytesPadded(std::string_view s, At at, Bytes... bytes) {
+#if defined(RELEASEDIFF_SSE2)
+  for (std::size_t i = 0; i < s.size(); i += 16) {
+    const __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    const __m128i hits = (_mm_cmpeq_epi8(block, _mm_set1_epi8(bytes)) | ...);
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    while (mask != 0) {
+      if (at(i + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
+      mask &= mask - 1;
+    }
+  }
+  return false;
+#else
+  return AnyAtBytes(s, at, bytes...);
+#endif
+}
+
+}  // namespace simd
+
+#endif  // RELEASEDIFF_INTERNAL_SIMD_BYTE_SCAN_H_
