@@ -28,6 +28,7 @@
 #include "reader/json_reader.h"
 #include "reader/release.h"
 #include "report/output.h"
+#include "testing/results.h"
 
 namespace {
 
@@ -350,8 +351,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         o.noGoMonth ? std::nullopt : pieces[2 * k + 1];
     if (!live && !go) continue;
     if (o.narrow && kPackages[k] != "b") continue;
-    packageDiff d = compare(t.liveMonth, goPath, kPackages[k], scope).Diff;
-    categorize(d, hash::SeedFrom(0));
+    packageDiff d =
+        testutil::compareFiles(t.liveMonth, goPath, kPackages[k], scope).Diff;
+    testutil::categorizeByLists(d);
     checkRecord(d, kPackages[k], live, go, o);
     diffs.push_back(std::move(d));
   }

@@ -3,55 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "internal/hash/string_set.h"
 #include "internal/text/literal_match.h"
-
-namespace {
-
-std::int64_t countMissingFrom(const std::vector<std::string>& versions,
-                              const hash::StringSet& other) {
-  std::int64_t n = 0;
-  for (const std::string& v : versions) {
-    if (!other.Contains(v)) ++n;
-  }
-  return n;
-}
-
-hash::StringSet setOf(const std::vector<std::string>& items,
-                      const hash::Seed& seed) {
-  hash::StringSet set(seed, items.size());
-  for (const std::string& s : items) set.Insert(s);
-  return set;
-}
-
-}  // namespace
 
 bool looksLikeSourceArchive(std::string_view name) {
   return text::EndsWithAny(name, ".tar.gz", ".zip") &&
          (name.starts_with("v") || name.starts_with("refs/"));
-}
-
-diffCounts countsOf(const packageDiff& d, const hash::Seed& seed) {
-  diffCounts c;
-  c.VersionsLive = static_cast<std::int64_t>(d.VersionsLive.size());
-  c.VersionsGo = static_cast<std::int64_t>(d.VersionsGo.size());
-  c.OnlyInLive = static_cast<std::int64_t>(d.OnlyInLive.size());
-  c.OnlyInGo = static_cast<std::int64_t>(d.OnlyInGo.size());
-  for (const std::string& name : d.OnlyInGo) {
-    if (looksLikeSourceArchive(name)) ++c.SourceArchivesOnlyInGo;
-  }
-  c.GoExtraVersions =
-      countMissingFrom(d.VersionsGo, setOf(d.VersionsLive, seed));
-  c.LiveExtraVersions =
-      countMissingFrom(d.VersionsLive, setOf(d.VersionsGo, seed));
-  for (const fieldDiff& fd : d.FieldDiffs) {
-    ++(fd.BothSet ? c.BothSet : c.OneEmpty)[fieldIndex(fd.Field)];
-  }
-  return c;
-}
-
-bool hasDifferences(const packageDiff& d) {
-  return !d.OnlyInLive.empty() || !d.OnlyInGo.empty() || !d.FieldDiffs.empty();
 }
 
 bool hasDifferences(const diffCounts& c) {
@@ -116,8 +72,4 @@ void categorize(packageDiff& d, const diffCounts& c) {
           countedLabel(std::string("fill-").append(f.Name), c.OneEmpty[i]));
     }
   }
-}
-
-void categorize(packageDiff& d, const hash::Seed& seed) {
-  categorize(d, countsOf(d, seed));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "internal/hash/hash.h"
+#include "testing/results.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST(CategorizeTest, Labels) {
   };
   for (const auto& c : cases) {
     packageDiff d = c.in;
-    categorize(d, hash::SeedFrom(0));
+    testutil::categorizeByLists(d);
     EXPECT_EQ(d.Categories, c.want) << c.what;
   }
 }

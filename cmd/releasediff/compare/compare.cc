@@ -270,22 +270,10 @@ packageComparison compare(compareWorkspace& ws, const std::string& pkg,
   }
 }
 
-packageComparison compare(const std::string& livePath,
-                          const std::string& goPath, const std::string& pkg,
-                          versionScope scope, const readOptions& read) {
-  cacheMonth live = openMonth(livePath);
-  cacheMonth go = openMonth(goPath);
-  compareWorkspace ws = makeWorkspace(live, go, read, hash::SeedFrom(0));
-  return compare(ws, pkg, scope);
-}
-
-packageDiff compareEntries(const std::string& pkg,
-                           const std::optional<cacheEntry>& live,
-                           const std::optional<cacheEntry>& goCache,
-                           versionScope scope) {
-  packageState s(hash::SeedFrom(0));
-  takeEntries(pkg, live, goCache, s);
-  diffCounts counts;
-  return finish(pkg, live.has_value(), goCache.has_value(), s, scope,
-                resultShape::kLists, counts);
+packageComparison compareTaken(const std::string& pkg, bool livePresent,
+                               bool goPresent, packageState& s,
+                               versionScope scope, resultShape shape) {
+  packageComparison c;
+  c.Diff = finish(pkg, livePresent, goPresent, s, scope, shape, c.Counts);
+  return c;
 }

@@ -4,7 +4,6 @@
 #define RELEASEDIFF_COMPARE_COMPARE_H_
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +11,6 @@
 #include "compare/cache_file.h"
 #include "compare/result.h"
 #include "internal/hash/hash.h"
-#include "reader/release.h"
 #include "store/directory.h"
 #include "store/discovery.h"
 #include "store/month.h"
@@ -78,19 +76,11 @@ packageComparison compare(compareWorkspace& ws, const std::string& pkg,
                           resultShape shape = resultShape::kLists,
                           sidesListed listed = {});
 
-// The same with a workspace of its own, whose hashes have a fixed seed: for
-// tests, whose files are not built against it. The report is the same
-// whatever the seed. By default a file is read as it is found, without
-// asking the clock whether it was written just before.
-packageComparison compare(const std::string& livePath,
-                          const std::string& goPath, const std::string& pkg,
-                          versionScope scope, const readOptions& read = {});
-
-// The same comparison on files already loaded (nullopt for an absent file),
-// also with a fixed seed.
-packageDiff compareEntries(const std::string& pkg,
-                           const std::optional<cacheEntry>& live,
-                           const std::optional<cacheEntry>& goCache,
-                           versionScope scope);
+// The comparison of what `s` has taken of `pkg`'s two files (whether each
+// was present), as compare gives it once the files are read: for callers
+// that feed `s` themselves (takeEntries).
+packageComparison compareTaken(const std::string& pkg, bool livePresent,
+                               bool goPresent, packageState& s,
+                               versionScope scope, resultShape shape);
 
 #endif  // RELEASEDIFF_COMPARE_COMPARE_H_

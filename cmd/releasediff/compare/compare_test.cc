@@ -10,6 +10,7 @@
 #include "compare/intake.h"
 #include "internal/hash/hash.h"
 #include "reader/json_reader.h"
+#include "testing/results.h"
 #include "testing/testutil.h"
 
 namespace {
@@ -51,7 +52,7 @@ packageDiff run(const std::optional<cacheEntry>& live,
                 const std::optional<cacheEntry>& goCache,
                 versionScope scope = versionScope::kAll,
                 const std::string& pkg = "tool") {
-  return compareEntries(pkg, live, goCache, scope);
+  return testutil::compareEntries(pkg, live, goCache, scope);
 }
 
 TEST(CompareEntriesTest, BothMissing) {
@@ -429,12 +430,13 @@ TEST(CompareEntriesTest, ReadingFilesAgreesWithDecodedEntries) {
     compareWorkspace ws =
         makeWorkspace(live, go, readOptions{}, hash::SeedFrom(1));
     for (const filePair& p : pairs) {
-      const std::string want =
-          describe(compareEntries(p.pkg, entry(p.live), entry(p.go), scope));
+      const std::string want = describe(
+          testutil::compareEntries(p.pkg, entry(p.live), entry(p.go), scope));
       EXPECT_EQ(describe(compare(ws, p.pkg, scope).Diff), want) << p.pkg;
-      EXPECT_EQ(
-          describe(compare(dir.sub("live"), dir.sub("go"), p.pkg, scope).Diff),
-          want)
+      EXPECT_EQ(describe(testutil::compareFiles(dir.sub("live"), dir.sub("go"),
+                                                p.pkg, scope)
+                             .Diff),
+                want)
           << p.pkg;
     }
   }
@@ -535,7 +537,7 @@ TEST(CompareEntriesTest, CountsAgreeWithTheLists) {
       packageComparison full = compare(ws, pkg, scope, resultShape::kLists);
       packageComparison counted = compare(ws, pkg, scope, resultShape::kCounts);
       packageComparison shown = compare(ws, pkg, scope, resultShape::kShown);
-      EXPECT_EQ(describe(full.Counts), describe(countsOf(full.Diff, seed)))
+      EXPECT_EQ(describe(full.Counts), describe(testutil::countsOf(full.Diff)))
           << pkg;
       EXPECT_EQ(describe(counted.Counts), describe(full.Counts)) << pkg;
       EXPECT_EQ(describe(shown.Counts), describe(full.Counts)) << pkg;
@@ -564,7 +566,7 @@ TEST(CompareEntriesTest, CountsAgreeWithTheLists) {
           counted.Diff.FieldDiffs.empty() &&
           counted.Diff.VersionsLive.empty() && counted.Diff.VersionsGo.empty())
           << pkg;
-      categorize(full.Diff, seed);
+      testutil::categorizeByLists(full.Diff);
       categorize(counted.Diff, counted.Counts);
       EXPECT_EQ(counted.Diff.Categories, full.Diff.Categories) << pkg;
     }
@@ -576,7 +578,7 @@ TEST(CompareEntriesTest, CompareLoadsBothSidesFromDisk) {
   testutil::writeFile(dir.sub("live/tool.json"),
                       R"({"releases":[{"version":"1","name":"a.tgz"}]})");
   const packageComparison c =
-      compare(dir.sub("live"), "", "tool", versionScope::kAll);
+      testutil::compareFiles(dir.sub("live"), "", "tool", versionScope::kAll);
   EXPECT_FALSE(c.Diff.LiveMissing);
   EXPECT_TRUE(c.Diff.GoMissing);
   EXPECT_EQ(c.Diff.OnlyInLive, (strings{"a.tgz"}));

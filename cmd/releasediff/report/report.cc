@@ -230,13 +230,3 @@ void printPackage(const packageDiff& d, const diffCounts& c,
   printFieldDiffs(d.FieldDiffs, c, sampleN, names, rng, out);
   writeOutput(out, "\n");
 }
-
-void printDetails(const std::vector<packageDiff>& diffs, bool diffsOnly,
-                  std::int64_t sampleN, nameStyle names, std::mt19937_64& rng,
-                  outputBuffer& out) {
-  for (const packageDiff& d : diffs) {
-    if (out.Error != 0) return;  // nothing more would reach the output
-    if (diffsOnly && !hasDifferences(d)) continue;
-    printPackage(d, countsOf(d, hash::SeedFrom(0)), sampleN, names, rng, out);
-  }
-}

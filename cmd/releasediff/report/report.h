@@ -17,12 +17,6 @@
 void printSummary(const std::vector<packageDiff>& diffs, nameStyle names,
                   outputBuffer& out);
 
-// One block per package; `diffsOnly` skips packages without differences,
-// a `sampleN` above 0 samples long lists, drawing from `rng`.
-void printDetails(const std::vector<packageDiff>& diffs, bool diffsOnly,
-                  std::int64_t sampleN, nameStyle names, std::mt19937_64& rng,
-                  outputBuffer& out);
-
 // The block of one package, whose lists have the counts `c`. With a
 // `sampleN` of 0 the lists need hold only what the block shows of them
 // (resultShape::kShown); sampled, they are whole.

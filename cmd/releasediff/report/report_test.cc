@@ -11,6 +11,7 @@
 
 #include "compare/categorize.h"
 #include "internal/hash/hash.h"
+#include "testing/results.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::string summary(const std::vector<packageDiff>& diffs) {
 std::string details(const std::vector<packageDiff>& diffs, bool diffsOnly,
                     std::int64_t sampleN, std::mt19937_64& rng) {
   outputBuffer out;
-  printDetails(diffs, diffsOnly, sampleN, nameStyle::kRaw, rng, out);
+  testutil::printDetails(diffs, diffsOnly, sampleN, nameStyle::kRaw, rng, out);
   return out.Data;
 }
 
@@ -186,8 +187,8 @@ std::string fieldReport(const std::vector<fieldDiff>& diffs,
   outputBuffer out;
   packageDiff d;
   d.FieldDiffs = diffs;
-  printFieldDiffs(diffs, countsOf(d, hash::SeedFrom(0)), sampleN,
-                  nameStyle::kRaw, rng, out);
+  printFieldDiffs(diffs, testutil::countsOf(d), sampleN, nameStyle::kRaw, rng,
+                  out);
   return out.Data;
 }
 
