@@ -75,9 +75,36 @@ runFailure sideFailure(const fileOutcome& o, const std::string& month,
   return fileRunFailure({o.Read, o.Error}, cachePath(month, pkg));
 }
 
+// What the comparison loop is at, for the one place that reports memory
+// that ran out: the package and its two month directories, and the file of
+// it that the comparison is at. Held by runCommand, since the run's own
+// memory is given back before the report is written.
+struct runProgress {
+  std::string LiveMonth;
+  std::string GoMonth;
+  std::string Package;
+  packageSide At = packageSide::kNone;
+};
+
+// The line for memory that ran out: the file the comparison was at, or the
+// run as a whole.
+runFailure outOfMemory(const runProgress& p) {
+  switch (p.At) {
+    case packageSide::kLive:
+      return {runFailureKind::kOutOfMemoryReading,
+              cachePath(p.LiveMonth, p.Package), ENOMEM};
+    case packageSide::kGo:
+      return {runFailureKind::kOutOfMemoryReading,
+              cachePath(p.GoMonth, p.Package), ENOMEM};
+    case packageSide::kNone:
+      break;
+  }
+  return {runFailureKind::kOutOfMemory, {}, ENOMEM};
+}
+
 int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
                outputBuffer& err, std::mt19937_64& rng, std::uint64_t hashSeed,
-               const runClock& clock, nameStyle names) {
+               const runClock& clock, nameStyle names, runProgress& progress) {
   const std::string programName = argv.empty() ? "releasediff" : argv[0];
   const std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1),
                                       argv.end());
@@ -139,7 +166,10 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
   read.Now = clock.FileTimeNow;
   read.Pause = clock.Pause;
   const hash::Seed seed = hash::SeedFrom(hashSeed);
+  progress.LiveMonth = live.Path;
+  progress.GoMonth = go.Path;
   compareWorkspace workspace = makeWorkspace(live, go, read, seed);
+  workspace.At = &progress.At;
   // A file that kept changing counts as absent; the report is still
   // written, but the run is not a clean one.
   bool clean = true;
@@ -156,6 +186,7 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
   std::size_t compared = 0;
   for (const discoveredPackage& found : allPkgs) {
     const std::string& pkg = found.Name;
+    progress.Package = pkg;
     packageComparison c = compare(workspace, pkg, scope, shape, found.Listed);
     for (const runFailure& f : {sideFailure(c.Live, live.Path, pkg),
                                 sideFailure(c.Go, go.Path, pkg)}) {
@@ -200,11 +231,16 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
 int runCommand(const std::vector<std::string>& argv, outputBuffer& out,
                outputBuffer& err, std::mt19937_64& rng, std::uint64_t hashSeed,
                const runClock& clock, nameStyle names) {
+  // The one place that catches memory that ran out, wherever in the run:
+  // every allocation but the read buffers' (whose failure is a value of the
+  // file read, store/read_file.h) throws, and the run then ends with one
+  // line, naming the file the comparison was at, if any.
+  runProgress progress;
   try {
-    return runChecked(argv, out, err, rng, hashSeed, clock, names);
+    return runChecked(argv, out, err, rng, hashSeed, clock, names, progress);
   } catch (const std::bad_alloc&) {
     // What was to be written is incomplete: nothing more of it is.
     out.Data.clear();
-    return fail(err, clock, {runFailureKind::kOutOfMemory, {}, ENOMEM});
+    return fail(err, clock, outOfMemory(progress));
   }
 }

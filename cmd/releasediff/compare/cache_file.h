@@ -4,6 +4,7 @@
 #define RELEASEDIFF_COMPARE_CACHE_FILE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <forward_list>
 #include <string>
 
@@ -11,6 +12,10 @@
 #include "reader/json_reader.h"
 #include "store/directory.h"
 #include "store/read_file.h"
+
+// Which of a package's files a comparison is at: none between packages,
+// LIVE's while it is read, Go's from its read to the end of the comparison.
+enum class packageSide : std::uint8_t { kNone, kLive, kGo };
 
 // Whether one package's cache file from one side is present, and if not,
 // why: it could not be read (an empty month path, the side without a cache,

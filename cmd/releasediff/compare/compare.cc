@@ -29,11 +29,9 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <iterator>
-#include <new>
 #include <optional>
 #include <utility>
 
@@ -251,23 +249,16 @@ packageComparison compare(compareWorkspace& ws, const std::string& pkg,
                           versionScope scope, resultShape shape,
                           sidesListed listed) {
   packageState& s = *ws.State;
-  sideOutcomes read;
-  try {
-    read = readPackage(ws.LiveDir, ws.GoDir, pkg, ws.Read, s, listed);
-    if (read.Live.Read == fileFailure::kOutOfMemory ||
-        read.Go.Read == fileFailure::kOutOfMemory) {
-      return {{}, read.Live, read.Go, {}};
-    }
-    packageComparison c{{}, read.Live, read.Go, {}};
+  const sideOutcomes read =
+      readPackage(ws.LiveDir, ws.GoDir, pkg, ws.Read, s, listed, ws.At);
+  packageComparison c{{}, read.Live, read.Go, {}};
+  if (read.Live.Read != fileFailure::kOutOfMemory &&
+      read.Go.Read != fileFailure::kOutOfMemory) {
     c.Diff = finish(pkg, read.Live.present(), read.Go.present(), s, scope,
                     shape, c.Counts);
-    return c;
-  } catch (const std::bad_alloc&) {
-    // The result's lists ran out once both files were read.
-    read.Go.Read = fileFailure::kOutOfMemory;
-    read.Go.Error = ENOMEM;
-    return {{}, read.Live, read.Go, {}};
   }
+  if (ws.At != nullptr) *ws.At = packageSide::kNone;
+  return c;
 }
 
 packageComparison compareTaken(const std::string& pkg, bool livePresent,

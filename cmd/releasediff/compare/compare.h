@@ -37,6 +37,10 @@ struct compareWorkspace {
   lookupDirectory GoDir;
   readOptions Read;  // with the content rule of cache files
   std::unique_ptr<packageState, packageStateDeleter> State;
+  // Where compare notes the file it is at, for a caller that reports an
+  // allocation that failed (which escapes compare) once the workspace is
+  // gone; none when null.
+  packageSide* At = nullptr;
 };
 
 // The workspace of the two month directories, whose descriptors it takes
@@ -67,10 +71,11 @@ struct packageComparison {
 
 // Loads `pkg` from both month directories of `ws` and compares the two
 // files. Packages are compared one after another, each with the whole
-// workspace. An allocation that fails while a file is read or compared is
-// the outcome kOutOfMemory of that file (Go's once both are read), not an
-// exception; the result is then of no use. `listed` is how the listings of
-// the month directories showed the two files.
+// workspace. A file whose data cannot get the memory it needs is the
+// outcome kOutOfMemory of that file, and the result is then of no use; an
+// allocation of the tables or the result that fails escapes as
+// std::bad_alloc, with the file it was at in `ws.At`. `listed` is how the
+// listings of the month directories showed the two files.
 packageComparison compare(compareWorkspace& ws, const std::string& pkg,
                           versionScope scope,
                           resultShape shape = resultShape::kLists,

@@ -155,19 +155,13 @@ template <takeFn kTake>
 fileOutcome readSide(const lookupDirectory& dir, const std::string& pkg,
                      listedType listed, const readOptions& options,
                      cacheText& text, releaseSink& sink, packageState& s) {
-  fileOutcome out;
-  try {
-    s.TooManyReleases = false;
-    out = streamCache(dir, pkg, text, sink, options, listed);
-    out.TooManyReleases = s.TooManyReleases;
-    if (out.present()) {
-      flush<kTake>(s);
-    } else {
-      sink.restart();
-    }
-  } catch (const std::bad_alloc&) {
-    out.Read = fileFailure::kOutOfMemory;
-    out.Error = ENOMEM;
+  s.TooManyReleases = false;
+  fileOutcome out = streamCache(dir, pkg, text, sink, options, listed);
+  out.TooManyReleases = s.TooManyReleases;
+  if (out.present()) {
+    flush<kTake>(s);
+  } else {
+    sink.restart();
   }
   return out;
 }
@@ -177,13 +171,18 @@ fileOutcome readSide(const lookupDirectory& dir, const std::string& pkg,
 sideOutcomes readPackage(const lookupDirectory& liveDir,
                          const lookupDirectory& goDir, const std::string& pkg,
                          const readOptions& options, packageState& s,
-                         sidesListed listed) {
+                         sidesListed listed, packageSide* at) {
+  const auto note = [at](packageSide side) {
+    if (at != nullptr) *at = side;
+  };
+  note(packageSide::kLive);
   s.reset(normalizeVersionFunc(pkg), 0);
   sideOutcomes out;
   liveSink toLive(s);
   out.Live = readSide<takeLive>(liveDir, pkg, listed.Live, options, s.LiveText,
                                 toLive, s);
   if (out.Live.Read == fileFailure::kOutOfMemory) return out;
+  note(packageSide::kGo);
   goSink toGo(s);
   out.Go = readSide<takeGo>(goDir, pkg, listed.Go, options, s.GoText, toGo, s);
   return out;

@@ -124,12 +124,14 @@ struct sideOutcomes {
 // Reads `pkg`'s file from each month directory into `s`, emptied first,
 // with `options`: LIVE whole, then Go, matching and judging each Go asset
 // as it is read. A side whose file is not present leaves its tables empty.
-// A file whose tables cannot get the memory they need is kOutOfMemory; Go's
-// is then not read. `listed` is how the listings showed the two files.
+// A file whose data cannot get the memory it needs is kOutOfMemory; Go's is
+// then not read. An allocation of the tables that fails escapes as
+// std::bad_alloc, with `at` (when given) holding the side being read.
+// `listed` is how the listings showed the two files.
 sideOutcomes readPackage(const lookupDirectory& liveDir,
                          const lookupDirectory& goDir, const std::string& pkg,
                          const readOptions& options, packageState& s,
-                         sidesListed listed = {});
+                         sidesListed listed = {}, packageSide* at = nullptr);
 
 // The same with files already decoded (nullopt for an absent file).
 void takeEntries(const std::string& pkg, const std::optional<cacheEntry>& live,

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <new>
 #include <utility>
 
 #include "store/descriptor.h"
@@ -149,9 +148,5 @@ dirListing listDirectory(const lookupDirectory& dir) {
         failureOf(err, fileFailure::kCannotList, fileFailure::kNotDirectory));
   }
   dirCloser closer{d};
-  try {
-    return listOpened(d);
-  } catch (const std::bad_alloc&) {
-    return failedListing({fileFailure::kOutOfMemory, ENOMEM});
-  }
+  return listOpened(d);
 }
