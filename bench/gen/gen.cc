@@ -4,9 +4,10 @@
 // Usage: gen SIZE OUTDIR [seed=N], where SIZE is S, M, L, tiny, huge or
 // skewed, or denseP or denseskewP: the layouts of M and of a smaller
 // skewed in which a share of P percent (0 to 100) of the Go side differs
-// from LIVE in every way at once. seed=1 is the default; another N draws
-// another sample of the same shape. The same arguments give byte-identical
-// output on every run.
+// from LIVE in every way at once, or serviceN: N packages (1 to 100,000)
+// shaped as a release index service's caches (service.h). seed=1 is the
+// default; another N draws another sample of the same shape. The same
+// arguments give byte-identical output on every run.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "bench/gen/json_writer.h"
 #include "bench/gen/plan.h"
 #include "bench/gen/rng.h"
+#include "bench/gen/service.h"
 #include "bench/gen/style.h"
 #include "bench/gen/versions.h"
 
@@ -47,6 +49,7 @@ enum class Spread {
   kMixed,      // small, medium and big packages, each band its own range
   kTiny,       // a handful of entries each
   kHeavyTail,  // sizes from a power law, with a few very large packages
+  kService,    // a median of about 160 entries, none of more than 16,000
 };
 
 struct Sizes {
@@ -56,7 +59,8 @@ struct Sizes {
   int big;
   int medium;
   Spread spread;
-  double density = -1;  // Package::density of every package
+  double density = -1;   // Package::density of every package
+  bool service = false;  // Package::service of every package
 };
 
 // A size's seed comes from its place here: new sizes go at the end.
@@ -69,8 +73,10 @@ constexpr Sizes kSizes[] = {
     {"skewed", 2000, 600000, 8, 0, Spread::kHeavyTail},
     {"dense", 200, 200000, 2, 20, Spread::kMixed},
     {"denseskew", 2000, 450000, 8, 0, Spread::kHeavyTail},
+    {"service", 0, 0, 0, 0, Spread::kService},
 };
 constexpr size_t kFirstDense = 6;
+constexpr size_t kService = 8;
 
 struct Named {
   const char* name;
@@ -162,9 +168,10 @@ std::vector<int64_t> AssetCounts(const Sizes& size, Rng& rng) {
     for (int i = 0; i < size.packages; ++i) counts.push_back(rng.Between(1, 6));
     return counts;
   }
-  std::vector<int64_t> counts = size.spread == Spread::kHeavyTail
-                                    ? HeavyTailCounts(size, rng)
-                                    : MixedCounts(size, rng);
+  std::vector<int64_t> counts =
+      size.spread == Spread::kHeavyTail ? HeavyTailCounts(size, rng)
+      : size.spread == Spread::kService ? gen::ServiceCounts(size.packages, rng)
+                                        : MixedCounts(size, rng);
   // Shuffle so that size does not follow the name order.
   for (size_t i = counts.size(); i > 1; --i) {
     std::swap(counts[i - 1], counts[rng.Below(i)]);
@@ -214,6 +221,7 @@ std::vector<Package> MakePackages(const Sizes& size, Rng& rng) {
       }
     }
     p.density = size.density;
+    p.service = size.service;
     pkgs.push_back(std::move(p));
   }
   return pkgs;
@@ -264,13 +272,42 @@ constexpr std::string_view kNoiseSuffixes[] = {
 struct Totals {
   int64_t liveEntries = 0, goEntries = 0, liveBytes = 0, goBytes = 0;
   int liveFiles = 0, goFiles = 0;
+  gen::ServiceStats service;
 };
+
+// A service package's entries, kept to be written in the family's order
+// once all are drawn.
+struct Held {
+  std::vector<Entry> entries;
+  std::vector<int> releaseOf;
+};
+
+// Writes what `held` keeps in the order ServiceOrder gives; returns the
+// key sets of the entries in that order and the entries themselves.
+void WriteHeld(const Held& held, FileWriter& file, bool live,
+               gen::EmptyLibc emptyLibc, Rng& rng,
+               std::vector<const Entry*>& written,
+               std::vector<unsigned>& keys) {
+  const std::vector<size_t> order = gen::ServiceOrder(held.releaseOf, rng);
+  for (const size_t i : order) {
+    const Entry& e = held.entries[i];
+    if (live) {
+      keys.push_back(gen::AppendLiveEntry(file.buf, e, written.empty()));
+    } else {
+      gen::AppendGoEntry(file.buf, e, emptyLibc, written.empty());
+    }
+    written.push_back(&e);
+    file.MaybeFlush();
+  }
+}
 
 // Writes one package's two files, newest version first on both sides.
 bool WritePackage(const Package& pkg, const fs::path& liveDir,
                   const fs::path& goDir, uint64_t seed, Totals& totals) {
   Rng rng{seed};
-  const Plan plan = gen::MakePlan(pkg, rng);
+  Plan plan = gen::MakePlan(pkg, rng);
+  const gen::ServiceStyle service =
+      pkg.service ? gen::MakeServiceStyle(pkg, plan, rng) : gen::ServiceStyle{};
   const Drift& drift = plan.drift;
   const Dialect& dialect = plan.dialect;
   const bool dense = pkg.density >= 0;
@@ -288,22 +325,34 @@ bool WritePackage(const Package& pkg, const fs::path& liveDir,
   int64_t liveCount = 0, goCount = 0;
   const int64_t budget = pkg.assets;
   Entry a, g;
+  Held liveHeld, goHeld;
+  int ordinal = 0;  // of the release being written
   auto writeLive = [&](const Entry& e) {
     if (!pkg.onLive) return;
-    gen::AppendLiveEntry(live.buf, e, liveCount == 0);
+    if (pkg.service) {
+      liveHeld.entries.push_back(e);
+      liveHeld.releaseOf.push_back(ordinal);
+    } else {
+      gen::AppendLiveEntry(live.buf, e, liveCount == 0);
+      live.MaybeFlush();
+    }
     ++liveCount;
-    live.MaybeFlush();
   };
   auto writeGo = [&](const Entry& e) {
     if (!pkg.onGo) return;
-    gen::AppendGoEntry(go.buf, e, dialect.emptyLibc, goCount == 0);
+    if (pkg.service) {
+      goHeld.entries.push_back(e);
+      goHeld.releaseOf.push_back(ordinal);
+    } else {
+      gen::AppendGoEntry(go.buf, e, dialect.emptyLibc, goCount == 0);
+      go.MaybeFlush();
+    }
     ++goCount;
-    go.MaybeFlush();
   };
   auto spent = [&] { return pkg.onLive ? liveCount : goCount; };
 
   for (auto rel = plan.releases.rbegin();
-       rel != plan.releases.rend() && spent() < budget; ++rel) {
+       rel != plan.releases.rend() && spent() < budget; ++rel, ++ordinal) {
     for (const AssetTemplate& t : plan.templates) {
       if (spent() >= budget) break;
       if (t.keep < 1.0 && !rng.Chance(t.keep)) continue;
@@ -329,6 +378,7 @@ bool WritePackage(const Package& pkg, const fs::path& liveDir,
       a.writeName = true;
       a.escapeSlash = rng.Chance(0.003);
       a.escapeNonAscii = false;
+      if (pkg.service) gen::ShapeServiceLive(service, *rel, a, rng);
 
       // Fill differences: one side leaves a value empty.
       std::string* liveBlank = nullptr;
@@ -404,6 +454,7 @@ bool WritePackage(const Package& pkg, const fs::path& liveDir,
           g.repeatKey = kRepeated[rng.Below(std::size(kRepeated))];
         }
       }
+      if (pkg.service) gen::ShapeServiceGo(service, a, g, rng);
       writeGo(g);
       if (rng.Chance(drift.dup)) writeGo(g);
       if (rng.Chance(drift.extraAsset)) {
@@ -417,6 +468,13 @@ bool WritePackage(const Package& pkg, const fs::path& liveDir,
     }
   }
 
+  std::vector<const Entry*> liveWritten, goWritten;
+  std::vector<unsigned> liveKeys, goKeys;
+  if (pkg.service) {
+    WriteHeld(liveHeld, live, true, dialect.emptyLibc, rng, liveWritten,
+              liveKeys);
+    WriteHeld(goHeld, go, false, dialect.emptyLibc, rng, goWritten, goKeys);
+  }
   live.buf += liveCount ? "\n  ]\n}\n" : "]\n}\n";
   go.buf += "],\"_updated\":" + std::to_string(1772323200LL + pkg.index) +
             ",\"source\":{\"owner\":";
@@ -430,12 +488,14 @@ bool WritePackage(const Package& pkg, const fs::path& liveDir,
   bool ok = true;
   if (pkg.onLive) {
     ok = live.Close() && ok;
+    if (pkg.service) totals.service.AddLive(liveWritten, liveKeys, live.bytes);
     totals.liveEntries += liveCount;
     totals.liveBytes += live.bytes;
     ++totals.liveFiles;
   }
   if (pkg.onGo) {
     ok = go.Close() && ok;
+    if (pkg.service) totals.service.AddFile(go.bytes);
     totals.goEntries += goCount;
     totals.goBytes += go.bytes;
     ++totals.goFiles;
@@ -485,13 +545,34 @@ int UpTo100(std::string_view text) {
   return n <= 100 ? n : -1;
 }
 
+// A number of 1 to 100,000 written in decimal digits, or -1.
+int PackageCount(std::string_view text) {
+  if (text.empty() || text.size() > 6 || text[0] == '0') return -1;
+  int n = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n <= 100000 ? n : -1;
+}
+
 // The size named, with its place in kSizes; a dense family's name carries
-// its density after the family's name.
+// its density after the family's name, the service family's its number of
+// packages.
 bool FindSize(std::string_view name, Sizes& size, size_t& place) {
   for (size_t i = 0; i < std::size(kSizes); ++i) {
     const Sizes& s = kSizes[i];
     if (i < kFirstDense) {
       if (s.name != name) continue;
+    } else if (i == kService) {
+      if (!name.starts_with(s.name)) continue;
+      const int packages = PackageCount(name.substr(s.name.size()));
+      if (packages < 0) continue;
+      size = s;
+      size.packages = packages;
+      size.service = true;
+      place = i;
+      return true;
     } else {
       // "denseskew30" must not be read as "dense" with density "skew30".
       if (!name.starts_with(s.name)) continue;
@@ -511,7 +592,7 @@ bool FindSize(std::string_view name, Sizes& size, size_t& place) {
 
 int main(int argc, char** argv) {
   constexpr const char* kUsage =
-      "usage: gen S|M|L|tiny|huge|skewed|denseP|denseskewP OUTDIR "
+      "usage: gen S|M|L|tiny|huge|skewed|denseP|denseskewP|serviceN OUTDIR "
       "[seed=N]\n";
   if (argc != 3 && argc != 4) {
     std::fprintf(stderr, "%s", kUsage);
@@ -522,7 +603,8 @@ int main(int argc, char** argv) {
   if (!FindSize(argv[1], sized, place)) {
     std::fprintf(stderr,
                  "gen: unknown size %s (S, M, L, tiny, huge, skewed, denseP "
-                 "or denseskewP with P from 0 to 100)\n",
+                 "or denseskewP with P from 0 to 100, or serviceN with N "
+                 "from 1 to 100000)\n",
                  argv[1]);
     return 2;
   }
@@ -553,6 +635,9 @@ int main(int argc, char** argv) {
   }
 
   uint64_t seed = gen::SeedFor(0x72656c6561736564ULL, place);
+  // Each number of service packages is a sample of its own.
+  if (size->service)
+    seed = gen::SeedFor(seed, 0x7365727669636500ULL + size->packages);
   if (sample != 1) seed = gen::SeedFor(seed, 0x73616d706c650000ULL + sample);
   Rng rng{seed};
   const std::vector<Package> pkgs = MakePackages(*size, rng);
@@ -580,5 +665,9 @@ int main(int argc, char** argv) {
                static_cast<double>(totals.liveBytes) / 1e6, totals.goFiles,
                static_cast<long long>(totals.goEntries),
                static_cast<double>(totals.goBytes) / 1e6);
+  if (size->service) {
+    std::fprintf(stderr, "gen %s: %s\n", argv[1],
+                 totals.service.Line().c_str());
+  }
   return 0;
 }

@@ -52,46 +52,40 @@ void AppendString(std::string& out, std::string_view s, bool escapeSlash,
   out.push_back('"');
 }
 
-void AppendLiveEntry(std::string& out, const Entry& e, bool first) {
+unsigned AppendLiveEntry(std::string& out, const Entry& e, bool first) {
   out += first ? "\n    {" : ",\n    {";
-  auto key = [&out](std::string_view k, bool firstKey = false) {
-    out += firstKey ? "\n      \"" : ",\n      \"";
-    out += k;
-    out += "\": ";
+  unsigned keys = 0, bit = 1;
+  bool firstKey = true;
+  // Each key has its own bit, whether it is written or not.
+  auto key = [&](std::string_view k, bool written = true) {
+    if (written) {
+      out += firstKey ? "\n      \"" : ",\n      \"";
+      firstKey = false;
+      out += k;
+      out += "\": ";
+      keys |= bit;
+    }
+    bit <<= 1;
+    return written;
   };
-  key("name", true);
-  AppendString(out, e.name);
-  key("version");
-  AppendString(out, e.version);
-  if (!e.filename.empty()) {
-    key("_filename");
-    AppendString(out, e.filename);
-  }
-  if (e.ltsKey) {
-    key("lts");
-    out += e.lts ? "true" : "false";
-  }
-  key("channel");
-  AppendString(out, e.channel);
-  if (!e.date.empty()) {
-    key("date");
-    AppendString(out, e.date);
-  }
-  key("os");
-  AppendString(out, e.os);
-  key("arch");
-  AppendString(out, e.arch);
-  key("libc");
-  AppendString(out, e.libc);
-  key("ext");
-  AppendString(out, e.ext);
-  key("download");
-  AppendString(out, e.download, e.escapeSlash);
-  if (!e.notes.empty()) {
-    key("notes");
-    AppendString(out, e.notes);
-  }
+  auto field = [&](std::string_view k, const std::string& v) {
+    if (key(k, !(e.omitEmpty && v.empty()))) AppendString(out, v);
+  };
+  if (key("name", e.writeName)) AppendString(out, e.name);
+  if (key("version")) AppendString(out, e.version);
+  if (key("_filename", !e.filename.empty())) AppendString(out, e.filename);
+  if (key("lts", e.ltsKey)) out += e.lts ? "true" : "false";
+  if (key("channel")) AppendString(out, e.channel);
+  if (key("date", !e.date.empty())) AppendString(out, e.date);
+  field("os", e.os);
+  field("arch", e.arch);
+  field("libc", e.libc);
+  field("ext", e.ext);
+  if (key("download")) AppendString(out, e.download, e.escapeSlash);
+  if (key("size", e.size >= 0)) out += std::to_string(e.size);
+  if (key("notes", !e.notes.empty())) AppendString(out, e.notes);
   out += "\n    }";
+  return keys;
 }
 
 namespace {

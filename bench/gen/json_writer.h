@@ -21,6 +21,7 @@ struct Entry {
   int64_t size = -1;              // extra key, left out when negative
   bool lts = false, ltsKey = false;
   bool writeName = true;
+  bool omitEmpty = false;       // LIVE: no os, arch, libc or ext key if empty
   bool escapeSlash = false;     // "/" as "\/" in the download address
   bool escapeNonAscii = false;  // non-ASCII text as "\uXXXX" escapes
   // Only the Go writer heeds these three.
@@ -35,8 +36,9 @@ void AppendString(std::string& out, std::string_view s,
                   bool escapeSlash = false, bool escapeNonAscii = false);
 
 // The LIVE writer: indented, keys in its own order, extra keys inline.
-// first: no entry of the array precedes this one.
-void AppendLiveEntry(std::string& out, const Entry& e, bool first);
+// first: no entry of the array precedes this one. Returns the set of keys
+// written, a bit for each.
+unsigned AppendLiveEntry(std::string& out, const Entry& e, bool first);
 
 // The Go writer: compact, in its own key order.
 void AppendGoEntry(std::string& out, const Entry& e, EmptyLibc emptyLibc,

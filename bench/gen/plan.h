@@ -59,6 +59,8 @@ struct Package {
   // drift follows; negative for the usual mix of agreeing, typical and
   // messy packages.
   double density = -1;
+  // Of the service family: written by service.h's rules, in its order.
+  bool service = false;
 };
 
 // Everything about a package that its two files are written from.
