@@ -18,11 +18,15 @@ struct Version {
   std::vector<std::int64_t> Nums;
   std::string Channel;
   std::int64_t ChannelNum = 0;
-  // Orders versions with equal numbers; Parse never sets it.
+  // Orders versions whose numbers are equal. Parse leaves it unset and
+  // nothing else in the command sets it: it is for a caller that knows
+  // when a release was made (the library's tests set it to test the order).
   std::optional<std::chrono::system_clock::time_point> Date;
   std::string Original;
   std::string Raw;
-  // Compared byte-wise after Date; Parse leaves it empty.
+  // Compared byte-wise after Date. Parse leaves it empty and nothing else
+  // in the command sets it: it is for a caller with an order of its own
+  // (the library's tests set it to test the order).
   std::string ExtraSort;
 
   // Nums[i], or 0 past the end.

@@ -34,8 +34,8 @@ void UnmapHugePages(void* p, std::size_t bytes);
 // and goes back to the system when it is freed instead of staying in the
 // heap. Failure throws std::bad_alloc, as the standard allocator does.
 // As the allocator of the per-package tables, which keep their memory from
-// package to package but fault it in as they first grow: page faults of a
-// -summary run on dense30 7,200 -> 3,900.
+// package to package but fault it in as they first grow, it halves the page
+// faults of a -summary run on dense30.
 // The member names are those the standard's allocator requirements fix.
 // NOLINTBEGIN(readability-identifier-naming)
 template <class T>

@@ -30,13 +30,10 @@ constexpr std::align_val_t kAlignment{4096};
 // Large buffers are mappings of their own, which grow by moving their pages
 // rather than copying them into fresh ones: a buffer that grows from file
 // to file is faulted in once, up to its largest size, not once for every
-// size it passes through. Page faults on L 38,900 -> 26,200 and 0.95 of
-// the time, on skewed 30,700 -> 22,700 and 0.97; tested by
-// PaddedBufferTest.GrowingKeepsTheData. The mappings are whole huge pages
-// (MapHugePages), which the kernel fills 2 MiB per fault instead of 4 KiB:
-// page faults of a -summary run on dense30 16,200 -> 7,200, for at most 2
-// MiB more resident memory a buffer; tested by
-// PaddedBufferTest.LargeBuffersAreWholeHugePages.
+// size it passes through; tested by PaddedBufferTest.GrowingKeepsTheData.
+// The mappings are whole huge pages (MapHugePages), which the kernel fills
+// 2 MiB per fault instead of 4 KiB, for at most 2 MiB more resident memory
+// a buffer; tested by PaddedBufferTest.LargeBuffersAreWholeHugePages.
 constexpr std::size_t kMapFrom = std::size_t{1} << 18;
 #endif
 
@@ -113,9 +110,8 @@ bool PaddedBuffer::Reserve(std::size_t count) {
     return true;
   }
 #endif
-  // Uninitialised on purpose: the file is read over it. Clearing every
-  // buffer as it grows is 14% more instructions on M, 1.08 of the time on
-  // L and peak RSS 98 -> 140 MB there. Tested by
+  // Uninitialised on purpose: the file is read over it (clearing every
+  // buffer as it grows is 14% more instructions on M). Tested by
   // DecodeCacheTest.DataEndsAtTheBufferSizeWhateverLayBeyond.
   grown = static_cast<char*>(
       ::operator new[](count + kPadding, kAlignment, std::nothrow));

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <string>
@@ -131,9 +130,7 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
     return fail(err, clock, directoryRunFailure(live.Status, live.FailedPath));
   }
   if (live.Path.empty()) {
-    logLine(err, clock,
-            concat({"no month directories found in ", opts.liveDir}));
-    return 1;
+    return fail(err, clock, {runFailureKind::kNoLiveMonth, opts.liveDir, 0});
   }
   cacheMonth go = findLatestMonth(opts.goDir);
   if (go.Status.Failure != fileFailure::kNone) {
@@ -174,8 +171,7 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
   // written, but the run is not a clean one.
   bool clean = true;
   // The summary reads only each package's name and labels: its results
-  // come without lists (on dense30 a -summary run had been 15% more
-  // instructions sorting and copying them, and then let them go). The
+  // come without lists, which it would sort and copy only to let them go. The
   // detail report is written into memory package by package, while each
   // result holds what its block shows and no more, and reaches the output
   // once every package is compared.
@@ -216,9 +212,7 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
     writeOutput(out, details.Data);
   }
   if (!flushOutput(out)) {
-    logLine(err, clock,
-            concat({"error writing report: ", std::strerror(out.Error)}));
-    return 1;
+    return fail(err, clock, {runFailureKind::kReportNotWritten, {}, out.Error});
   }
   if (!clean) return 1;
   logLine(err, clock,

@@ -86,6 +86,14 @@ std::string runFailureMessage(const runFailure& f) {
     case runFailureKind::kTooManyReleases:
       withPath("too many releases in ");
       break;
+    case runFailureKind::kNoLiveMonth:
+      line = "no month directories found in ";
+      line.append(f.Path);
+      break;
+    case runFailureKind::kReportNotWritten:
+      line = "error writing report: ";
+      line.append(std::strerror(f.Error));
+      break;
   }
   return line;
 }

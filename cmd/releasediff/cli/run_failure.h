@@ -18,6 +18,8 @@ enum class runFailureKind {
   kCannotRead,
   kCannotList,
   kTooManyReleases,
+  kNoLiveMonth,       // Path is the -live value as typed, shown as it is
+  kReportNotWritten,  // the report's write failed for the reason Error
 };
 
 struct runFailure {
@@ -39,7 +41,8 @@ bool endsRun(const runFailure& f);
 
 // The text of the log line of `f` (not kNone). Paths are written with
 // their control characters escaped, as names are for a terminal, so that a
-// crafted name cannot drive the terminal of whoever reads the log.
+// crafted name cannot drive the terminal of whoever reads the log; the
+// -live value of kNoLiveMonth alone is written exactly as it was typed.
 std::string runFailureMessage(const runFailure& f);
 
 #endif  // RELEASEDIFF_CLI_RUN_FAILURE_H_

@@ -34,6 +34,11 @@ TEST(RunFailureTest, EachFailureHasItsLine) {
        "cannot list " + shown + ": Too many open files in system"},
       {runFailureKind::kTooManyReleases, 0, true,
        "too many releases in " + shown},
+      // The -live value as it was typed, not escaped.
+      {runFailureKind::kNoLiveMonth, 0, true,
+       "no month directories found in " + path},
+      {runFailureKind::kReportNotWritten, ENOSPC, true,
+       "error writing report: No space left on device"},
   };
   for (const auto& c : cases) {
     runFailure f;

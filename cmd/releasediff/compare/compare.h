@@ -29,8 +29,7 @@ struct packageStateDeleter {
 // What a run reuses from package to package: the month directories (an
 // empty path is a side without a cache), and the file buffers and tables,
 // which keep their memory so that a package does not fault in fresh pages
-// (page faults on L 64,000 -> 38,900, on skewed 53,000 -> 30,700, peak RSS
-// 104 -> 97 MB and 94 -> 80 MB). Tested by
+// (a third fewer page faults on L and on skewed). Tested by
 // CompareEntriesTest.ReadingFilesAgreesWithDecodedEntries.
 struct compareWorkspace {
   lookupDirectory LiveDir;

@@ -41,8 +41,7 @@ constexpr std::array<comparedField, kFieldCount> fieldsBySortRank() {
 // once, a word moves instead of a record of three strings, and the
 // strings are built once, in their final places. The names' and values'
 // bytes lie far apart in files read a while before, so they are asked
-// for ahead of their use. Before this, the sort of the records was 8% of
-// the instructions on dense30.
+// for ahead of their use.
 std::vector<fieldDiff> fieldDisagreements::takeSorted(
     std::size_t bothSetPerField) {
   const bool all = bothSetPerField == static_cast<std::size_t>(-1);

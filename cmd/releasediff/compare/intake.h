@@ -70,9 +70,8 @@ struct pendingRelease {
 
 // Releases wait a few places after their name is hashed, so that the
 // name's slot, far away in a large table, is fetched from memory while the
-// reader goes on; they are taken in the order they came. The slot load had
-// been four fifths of the asset intake: 0.88 of the time on L and on
-// skewed (depth 4 does as well, 16 a little worse). Tested by
+// reader goes on (0.88 of the time on L and on skewed against taking each
+// at once); they are taken in the order they came. Tested by
 // CompareEntriesTest.LongFilesAreTakenWholeInFileOrder.
 struct lookahead {
   static constexpr std::size_t kDepth = 8;

@@ -15,9 +15,8 @@ using text::HasAt;
 
 // Contains -src-, _src., .src., -docs-, -rocm, -jetpack or a meta part;
 // and whether it contains a "." and -linux-. One pass over the name, the
-// meta parts' anchors included (a pass of their own had been 1.3% of the
-// instructions on dense30); a hyphen is told apart by the byte after it,
-// so that each meets one pattern at most.
+// meta parts' anchors included; a hyphen is told apart by the byte after
+// it, so that each meets one pattern at most.
 struct partsFound {
   bool noise = false;
   bool dot = false;

@@ -65,9 +65,8 @@ struct versionTable {
 // The distinct effective names of one package, shared by both sides, each
 // hashed once however often the two files list it, and judged noise at
 // most once, when it is first asked: only the first assets of a version
-// and the names that end up on one side only need the verdict. Judging
-// every name had been a sixth of all instructions; asking lazily is 17%
-// fewer instructions on M and 0.91 of the time on L. Tested by
+// and the names that end up on one side only need the verdict (17% fewer
+// instructions on M than judging every name). Tested by
 // CompareEntriesTest.NoiseLeftOutOfListsButComparedInFields.
 // A name also says where LIVE lists it, so that a Go asset finds its LIVE
 // match through the name it has just looked up: most names stand under one

@@ -3,10 +3,9 @@
 //
 // Kept out of json_reader.cc on purpose. With a sink class defined beside
 // the reader, the compiler guesses that every sink is that one and checks
-// the guess at each release before calling it: 5 instructions a release,
-// 0.27% of all instructions on M. Out of its sight, the reader makes the
-// one indirect call the interface needs (callgrind on M: the reader's own
-// instructions are then exactly those of the function pointers it had).
+// the guess at each release before calling it (5 instructions a release).
+// Out of its sight, the reader makes the one indirect call the interface
+// needs.
 #include <optional>
 #include <utility>
 

@@ -58,12 +58,9 @@ decodeResult decodeCacheFile(memory::PaddedBuffer file);
 // - When decoding fails, every release taken so far is void; the sink is
 //   not told, and the caller who reads the failure clears what it kept.
 // A small interface rather than a template parameter, so that the reader
-// stays compiled once, in its own file: the one indirect call a release
-// costs what the function pointer and context it replaced cost (callgrind
-// on M: the reader's own instructions 383,656,120 before and after; the
-// command with this sink, bench/interleave on skewed: 0.99 of the time and
-// 0.97 of the user time). No sink may be defined in json_reader.cc
-// (json_entry.cc says why).
+// stays compiled once, in its own file, at the cost of one indirect call a
+// release. No sink may be defined in json_reader.cc (json_entry.cc says
+// why).
 class releaseSink {
  public:
   virtual void restart() = 0;

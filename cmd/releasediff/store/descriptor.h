@@ -19,9 +19,9 @@ inline int openAt(int dirFd, const char* name, int flags) {
 
 // Closes a descriptor, if it holds one, when the scope ends.
 struct fdCloser {
-  int fd;
+  int Fd;
   ~fdCloser() {
-    if (fd >= 0) close(fd);
+    if (Fd >= 0) close(Fd);
   }
 };
 

@@ -1,4 +1,5 @@
-// Path joining and cleaning by text alone, for the paths the run opens.
+// Path joining and cleaning by text alone, for the paths the run opens and
+// names in its failure lines: ".." is taken against the segment before it.
 #ifndef RELEASEDIFF_STORE_PATH_H_
 #define RELEASEDIFF_STORE_PATH_H_
 

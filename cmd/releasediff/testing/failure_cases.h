@@ -23,12 +23,13 @@ using pathCase = std::pair<std::string, fileFailure>;
 // and whether data came with it (a fault as well), and expects the reason.
 template <class Attempt>
 void expectFailures(const std::vector<pathCase>& cases, Attempt attempt) {
-  for (const auto& [path, want] : cases) {
+  for (const pathCase& c : cases) {
+    const std::string& path = c.first;
     const int status = runWithDeadline([&] {
       const auto [failure, gotData] = attempt(path);
       return reasonCode(failure) + (gotData ? 50 : 0);
     });
-    EXPECT_EQ(status, reasonCode(want)) << "path \"" << path << "\"";
+    EXPECT_EQ(status, reasonCode(c.second)) << "path \"" << path << "\"";
   }
 }
 
