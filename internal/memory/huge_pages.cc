@@ -1,11 +1,8 @@
 #include "internal/memory/huge_pages.h"
 
-#include <limits>
-#include <new>
-
-#if defined(__linux__)
 #include <sys/mman.h>
-#endif
+
+#include <limits>
 
 namespace memory {
 
@@ -15,8 +12,6 @@ std::size_t HugePageRound(std::size_t bytes) {
   }
   return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
-
-#if defined(__linux__)
 
 void* MapHugePages(std::size_t bytes) {
   const std::size_t size = HugePageRound(bytes);
@@ -35,23 +30,5 @@ void* MapHugePages(std::size_t bytes) {
 void UnmapHugePages(void* p, std::size_t bytes) {
   if (p != nullptr) munmap(p, HugePageRound(bytes));
 }
-
-#else
-
-namespace {
-constexpr std::align_val_t kAlignment{4096};
-}  // namespace
-
-void* MapHugePages(std::size_t bytes) {
-  const std::size_t size = HugePageRound(bytes);
-  if (size == 0) return nullptr;
-  return ::operator new(size, kAlignment, std::nothrow);
-}
-
-void UnmapHugePages(void* p, std::size_t /*bytes*/) {
-  ::operator delete(p, kAlignment);
-}
-
-#endif
 
 }  // namespace memory

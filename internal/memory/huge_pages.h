@@ -21,8 +21,7 @@ inline constexpr std::size_t kHugePage = std::size_t{1} << 21;
 std::size_t HugePageRound(std::size_t bytes);
 
 // A fresh mapping of HugePageRound(bytes) bytes, marked for huge pages, or
-// nullptr when it cannot be had. Where the system has no such mappings it
-// is an ordinary page-aligned allocation.
+// nullptr when it cannot be had.
 void* MapHugePages(std::size_t bytes);
 
 // Releases what MapHugePages(bytes) gave, with the same `bytes`.

@@ -1,5 +1,6 @@
 # Installs the build tree into a scratch prefix and checks what lands where:
-# the command, its manual page and both shell completions, and nothing else.
+# the command, its manual page, both shell completions and the list of what
+# was installed, and nothing else.
 #
 # Run as: cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DPREFIX=... -P this file;
 # a cross build adds -DEMULATOR=... (a list: the program and its arguments)
@@ -21,11 +22,13 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${status}):\n${out}")
 endif()
 
-# Exactly these files, each a copy of its source where it has one.
+# Exactly these files, each a copy of its source where it has one, and the
+# list of what the install added (tests/install/removal_test.bash).
 set(expected
   bin/releasediff
   share/bash-completion/completions/releasediff
   share/man/man1/releasediff.1
+  share/releasediff/install_manifest.txt
   share/zsh/site-functions/_releasediff)
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${PREFIX}"
   "${PREFIX}/*")

@@ -72,6 +72,9 @@ depends=$(field Depends)
 for lib in libc6 'libstdc\+\+6' libicu; do
   [[ $depends =~ (^|, )$lib ]] || fail "Depends lacks $lib: $depends"
 done
+# The bash completion does nothing without the scripts that load it.
+[ "$(field Recommends)" == bash-completion ] ||
+  fail "Recommends is '$(field Recommends)', expected 'bash-completion'"
 description=$(field Description)
 [ "$(wc -l <<<"$description")" -ge 2 ] ||
   fail "Description has no long part: $description"
