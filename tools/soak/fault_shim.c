@@ -39,6 +39,7 @@
 #include <string.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 enum { kMaxFds = 4096, kCounters = 4096, kInodes = 1024 };
@@ -113,7 +114,10 @@ static void logLine(const char* call, const char* path, const char* what) {
   }
 }
 
-static void initialise(void) {
+// Settings are read by the constructor, after the loader and any
+// sanitizer runtime have started (which call some of these functions
+// themselves): until then every call passes unfailed.
+__attribute__((constructor)) static void initialise(void) {
   if (initialised) return;
   initialised = 1;
   const char* s = getenv("SOAK_FAULT_SEED");
@@ -144,9 +148,10 @@ static void initialise(void) {
   s = getenv("SOAK_OVERREAD");
   if (s) overread = strtoll(s, NULL, 10);
   s = getenv("SOAK_FAULT_LOG");
+  // Past any interceptor of open: the log is the injector's own.
   if (s) {
-    REAL(int, open, const char*, int, ...);
-    logFd = real_open(s, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    logFd = (int)syscall(SYS_openat, AT_FDCWD, s,
+                         O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   }
 }
 
@@ -186,8 +191,7 @@ static char* pathAt(int dirFd, const char* name) {
 // Whether `call` on `path` fails this time; sets `*error` to the index in
 // kErrors of what it fails with.
 static int fails(const char* call, const char* path, int* error) {
-  initialise();
-  if (!path || threshold == 0 || errorCount == 0) return 0;
+  if (!initialised || !path || threshold == 0 || errorCount == 0) return 0;
   char want[32];
   snprintf(want, sizeof want, ",%s,", call);
   if (!strstr(calls, want)) return 0;
@@ -276,7 +280,6 @@ static void looked(int fd, struct stat* st) {
 
 static int openAny(const char* call, int dirFd, const char* name, int flags,
                    mode_t mode, int (*real)(int, const char*, int, ...)) {
-  initialise();
   char* path = pathAt(dirFd, name);
   int e;
   if (fails(call, path, &e) && kErrors[e].value > 0) {
@@ -376,7 +379,6 @@ static int statFails(const char* call, const char* path) {
 
 int fstat(int fd, struct stat* st) {
   REAL(int, fstat, int, struct stat*);
-  initialise();
   if (statFails("fstat", pathOf(fd))) return -1;
   const int r = real_fstat(fd, st);
   if (r == 0) looked(fd, st);
@@ -386,7 +388,6 @@ int fstat(int fd, struct stat* st) {
 int fstat64(int fd, struct stat64* st) { return fstat(fd, (struct stat*)st); }
 
 static int statAtFails(int dirFd, const char* name) {
-  initialise();
   char* path = pathAt(dirFd, name);
   // Only looks at what the process has opened a directory of are failed.
   const int r =
@@ -410,7 +411,6 @@ int fstatat64(int dirFd, const char* name, struct stat64* st, int flags) {
 int statx(int dirFd, const char* name, int flags, unsigned mask,
           struct statx* st) {
   REAL(int, statx, int, const char*, int, unsigned, struct statx*);
-  initialise();
   char* path = pathAt(dirFd, name);
   int e;
   if (fails("statx", path, &e) && kErrors[e].value > 0) {
@@ -441,7 +441,6 @@ static void* listed(void* entry, unsigned char* type) {
 
 struct dirent* readdir(DIR* d) {
   REAL(struct dirent*, readdir, DIR*);
-  initialise();
   const char* path = pathOf(dirfd(d));
   int e;
   if (fails("readdir", path, &e) && kErrors[e].value > 0) {
@@ -454,7 +453,6 @@ struct dirent* readdir(DIR* d) {
 
 struct dirent64* readdir64(DIR* d) {
   REAL(struct dirent64*, readdir64, DIR*);
-  initialise();
   const char* path = pathOf(dirfd(d));
   int e;
   if (fails("readdir", path, &e) && kErrors[e].value > 0) {
@@ -468,7 +466,6 @@ struct dirent64* readdir64(DIR* d) {
 // A close that fails has still released the descriptor, as on Linux.
 int close(int fd) {
   REAL(int, close, int);
-  initialise();
   const char* path = pathOf(fd);
   int e;
   const int failing = fails("close", path, &e) && kErrors[e].value > 0;

@@ -38,6 +38,7 @@ struct settings {
   std::string Binary, Shim, Out = "build/soak/out";
   int Jobs = 4;
   std::string Faults = "all";
+  std::string Skip;  // classes left out, though Faults matches them
   double Rate = 0.05;
   double QuietShare = 0.2;  // of the runs, those with no trouble at all
   double Timeout = 30;
@@ -49,10 +50,10 @@ struct settings {
 
 const char kUsage[] =
     "usage: soak run SECONDS BINARY [--out DIR] [--jobs N] [--faults LIST]\n"
-    "         [--rate P] [--quiet-share P] [--timeout S] [--keep N]\n"
-    "         [--modes LIST] [--seed N] [--writers N] [--interval-ms N]\n"
-    "         [--mix NAME=W,...] [--grow-mbps N] [--grow-max-mb N]\n"
-    "         [--shim PATH]\n"
+    "         [--skip LIST] [--rate P] [--quiet-share P] [--timeout S]\n"
+    "         [--keep N] [--modes LIST] [--seed N] [--writers N]\n"
+    "         [--interval-ms N] [--mix NAME=W,...] [--grow-mbps N]\n"
+    "         [--grow-max-mb N] [--shim PATH]\n"
     "       soak replay DIR [BINARY] [--shim PATH]\n"
     "       soak classes BINARY\n";
 
@@ -92,6 +93,8 @@ bool parseSettings(int argc, char** argv, settings& s) {
       s.Jobs = std::max(1, std::atoi(value.c_str()));
     } else if (flag == "--faults") {
       s.Faults = value;
+    } else if (flag == "--skip") {
+      s.Skip = value;
     } else if (flag == "--rate") {
       s.Rate = std::atof(value.c_str());
     } else if (flag == "--quiet-share") {
@@ -317,6 +320,10 @@ int runSoak(settings s) {
   const std::vector<std::string> all = allClasses(S.Binary, notes);
   for (const std::string& note : notes) std::cout << "soak: " << note << "\n";
   k.Classes = chooseClasses(all, S.Faults);
+  const std::vector<std::string> skipped = chooseClasses(k.Classes, S.Skip);
+  std::erase_if(k.Classes, [&](const std::string& c) {
+    return std::find(skipped.begin(), skipped.end(), c) != skipped.end();
+  });
   if (k.Classes.empty()) {
     std::cerr << "soak: no class matches " << S.Faults << "\n";
     return 2;
