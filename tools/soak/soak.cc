@@ -27,6 +27,7 @@
 #include "keep.h"
 #include "launch.h"
 #include "oracle.h"
+#include "selfcheck.h"
 #include "writers.h"
 
 namespace fs = std::filesystem;
@@ -342,6 +343,17 @@ int runSoak(settings s) {
                                  S.Out + "/expect", S.Jobs);
   } catch (const std::exception& e) {
     std::cerr << "soak: " << e.what() << "\n";
+    return 2;
+  }
+  if (!k.Expect.Modes[0].empty()) {
+    std::cerr << "soak: the first mode must be the detail report\n";
+    return 2;
+  }
+  // Tree 0 holds variant 0 of every file on both sides.
+  const std::string why =
+      checkOracle(S.Binary, S.Out + "/expect/0", k.Pkgs, k.Expect);
+  if (!why.empty()) {
+    std::cerr << "soak: the oracle fails its own check:\n" << why;
     return 2;
   }
   k.W.Root = S.Out + "/tree";
