@@ -232,7 +232,9 @@ struct soak {
     }
     if (!fails(k)) return "";
     ++cc.Bad[k];
-    const std::string key = rec.Class + " " + verdictName(k);
+    // A failure of another kind in the same class is kept too.
+    const std::string key =
+        rec.Class + " " + verdictName(k) + " " + rec.Verdict.Line;
     if (T.KeptOf[key]++ >= S.Keep) return "";
     std::string name =
         std::to_string(++T.KeptCount) + "-" + rec.Class + "-" + verdictName(k);

@@ -140,12 +140,12 @@ struct writer {
     if (action == "inplace" && file) {
       const int to = pick(kVariants + 1);
       rewrite(side, pkg, to == kVariants ? twin : to, action);
-    } else if (action == "hammer" && file &&
-               (now.Content == 0 || now.Content == kTwin)) {
-      // Rewrites in place, each of the same size and each held up half way
-      // for a moment: only the file times can tell the halves apart.
+    } else if (action == "hammer" && file) {
+      // Rewrites in place between variant 0 and its twin, each of the same
+      // size and each held up half way for a moment: only the file times
+      // can tell the halves apart.
       for (int i = 0; i < 40 && !W.Stop; ++i) {
-        rewrite(side, pkg, i % 2 == 0 ? twin : now.Content, action, 3);
+        rewrite(side, pkg, i % 2 == 0 ? 0 : kTwin, action, 3);
         sleepMs(5);
       }
     } else if (action == "append" && file && now.Content == 0) {
