@@ -333,7 +333,7 @@ std::map<std::string, int> defaultMix() {
   return {{"rename", 6},   {"inplace", 6}, {"append", 3},     {"truncate", 3},
           {"fifo", 1},     {"dir", 1},     {"link", 2},       {"linkfifo", 1},
           {"dangling", 1}, {"device", 1},  {"linkdevice", 1}, {"remove", 1},
-          {"month", 2},    {"grow", 1}};
+          {"month", 1},    {"grow", 1},    {"hammer", 3}};
 }
 
 windowFacts factsBetween(writerLog& log, double a, double b) {
