@@ -163,7 +163,7 @@ int replayKept(const std::string& dir, const std::string& binary,
             << readText(work + "/run.faults")
             << "--- verdict: " << verdictName(v.Kind)
             << (v.Line.empty() ? "" : " (" + v.Line + ")") << "\n"
-            << v.Why;
+            << v.Why << (v.Why.empty() || v.Why.back() == '\n' ? "" : "\n");
   fs::remove_all(work + "/expect");
   return v.Kind == verdictKind::kGood ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -295,13 +296,19 @@ struct writer {
       std::shared_lock<std::shared_mutex> paused(W.Pause);
       const std::string& action = names[actions(Rng)];
       const int side = pick(kSides);
-      if (action == "month") {
-        churn(side);
-        continue;
+      // A step that fails leaves its change open in the log, so that runs
+      // are allowed what it held before and what it was to hold.
+      try {
+        if (action == "month") {
+          churn(side);
+          continue;
+        }
+        const int pkg = pick(static_cast<int>(W.Pkgs->size()));
+        std::lock_guard<std::mutex> lock(*W.EntryMu[side][pkg]);
+        act(side, pkg, action);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "soak: writer: %s\n", e.what());
       }
-      const int pkg = pick(static_cast<int>(W.Pkgs->size()));
-      std::lock_guard<std::mutex> lock(*W.EntryMu[side][pkg]);
-      act(side, pkg, action);
     }
   }
 };
