@@ -21,6 +21,7 @@
 #include "report/report.h"
 #include "store/discovery.h"
 #include "store/month.h"
+#include "store/options.h"
 #include "store/path.h"
 
 namespace {
@@ -125,20 +126,25 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
   using timePoint = std::chrono::steady_clock::time_point;
   const timePoint runStart = clock.SteadyNow();
 
-  cacheMonth live = findLatestMonth(opts.liveDir);
+  // What the store's steps may do: the file-time clock and the pause.
+  readOptions read;
+  read.Now = clock.FileTimeNow;
+  read.Pause = clock.Pause;
+
+  cacheMonth live = findLatestMonth(opts.liveDir, read);
   if (live.Status.Failure != fileFailure::kNone) {
     return fail(err, clock, directoryRunFailure(live.Status, live.FailedPath));
   }
   if (live.Path.empty()) {
     return fail(err, clock, {runFailureKind::kNoLiveMonth, opts.liveDir, 0});
   }
-  cacheMonth go = findLatestMonth(opts.goDir);
+  cacheMonth go = findLatestMonth(opts.goDir, read);
   if (go.Status.Failure != fileFailure::kNone) {
     return fail(err, clock, directoryRunFailure(go.Status, go.FailedPath));
   }
 
   const timePoint discoveryStart = clock.SteadyNow();
-  packageNames discovered = discoverPackages(live, go);
+  packageNames discovered = discoverPackages(live, go, read);
   if (discovered.Status.Failure != fileFailure::kNone) {
     return fail(err, clock,
                 directoryRunFailure(discovered.Status, discovered.FailedPath));
@@ -159,9 +165,6 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
   const timePoint compareStart = clock.SteadyNow();
   std::vector<packageDiff> diffs;  // the summary's
   if (opts.summary) diffs.reserve(allPkgs.size());
-  readOptions read;
-  read.Now = clock.FileTimeNow;
-  read.Pause = clock.Pause;
   const hash::Seed seed = hash::SeedFrom(hashSeed);
   progress.LiveMonth = live.Path;
   progress.GoMonth = go.Path;

@@ -8,20 +8,24 @@
 
 #include <cerrno>
 
+#include "store/system_calls.h"
+
 // openat, tried again while a signal interrupts it.
-inline int openAt(int dirFd, const char* name, int flags) {
+inline int openAt(const systemCalls& calls, int dirFd, const char* name,
+                  int flags) {
   int fd;
   do {
-    fd = openat(dirFd, name, flags);
+    fd = calls.openAt(dirFd, name, flags);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
 
 // Closes a descriptor, if it holds one, when the scope ends.
 struct fdCloser {
+  const systemCalls& Calls;
   int Fd;
   ~fdCloser() {
-    if (Fd >= 0) close(Fd);
+    if (Fd >= 0) Calls.close(Fd);
   }
 };
 

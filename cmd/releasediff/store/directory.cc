@@ -13,9 +13,10 @@
 namespace {
 
 struct dirCloser {
-  DIR* dir;
+  const systemCalls& Calls;
+  DIR* Dir;
   ~dirCloser() {
-    if (dir != nullptr) closedir(dir);
+    if (Dir != nullptr) Calls.closedir(Dir);
   }
 };
 
@@ -29,16 +30,17 @@ bool isDotOrDotDot(const char* name) {
 // through the directory needs none.
 constexpr int kLookupFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
-lookupDirectory lookupAt(int dirFd, const char* name, int flags) {
+lookupDirectory lookupAt(const readOptions& o, int dirFd, const char* name,
+                         int flags) {
   lookupDirectory d;
-  d.Fd = openAt(dirFd, name, flags);
+  d.Fd = openAt(*o.Calls, dirFd, name, flags);
   if (d.Fd < 0) {
     d.Status =
         failureOf(errno, fileFailure::kCannotOpen, fileFailure::kNotDirectory);
     return d;
   }
   d.Status = {};
-  d.OwnFds = openAt(AT_FDCWD, "/proc/self/fd", kLookupFlags);
+  d.OwnFds = openAt(*o.Calls, AT_FDCWD, "/proc/self/fd", kLookupFlags);
   d.OwnPid = static_cast<int>(getpid());
   return d;
 }
@@ -47,6 +49,8 @@ lookupDirectory lookupAt(int dirFd, const char* name, int flags) {
 
 namespace {
 
+// The C library's close: a directory is held past the steps whose calls it
+// was opened with, and what close returns is not looked at.
 void release(lookupDirectory& d) {
   if (d.Fd >= 0) close(d.Fd);
   if (d.OwnFds >= 0) close(d.OwnFds);
@@ -75,21 +79,23 @@ lookupDirectory& lookupDirectory::operator=(lookupDirectory&& other) noexcept {
 
 lookupDirectory::~lookupDirectory() { release(*this); }
 
-lookupDirectory openLookupDirectory(const std::string& dir) {
+lookupDirectory openLookupDirectory(const std::string& dir,
+                                    const readOptions& o) {
   if (dir.empty()) return {};
-  lookupDirectory d = lookupAt(AT_FDCWD, dir.c_str(), kLookupFlags);
+  lookupDirectory d = lookupAt(o, AT_FDCWD, dir.c_str(), kLookupFlags);
   d.Path = dir;
   return d;
 }
 
 lookupDirectory openSubdirectory(const lookupDirectory& parent,
-                                 const std::string& name, std::string path) {
+                                 const std::string& name, std::string path,
+                                 const readOptions& o) {
   lookupDirectory d;
   if (parent.Fd < 0) {
     d.Status = parent.Status;
   } else {
     // O_NOFOLLOW with O_DIRECTORY refuses a link as not a directory.
-    d = lookupAt(parent.Fd, name.c_str(), kLookupFlags | O_NOFOLLOW);
+    d = lookupAt(o, parent.Fd, name.c_str(), kLookupFlags | O_NOFOLLOW);
   }
   d.Path = std::move(path);
   return d;
@@ -99,12 +105,13 @@ namespace {
 
 dirListing failedListing(fileStatus why) { return {{}, why}; }
 
-dirListing listOpened(DIR* d) {
+dirListing listOpened(DIR* d, const readOptions& o) {
+  const systemCalls& calls = *o.Calls;
   dirListing listing;
   std::vector<dirEntry>& entries = listing.Entries;
   for (;;) {
     errno = 0;
-    const dirent* e = readdir(d);
+    const dirent* e = calls.readdir(d);
     if (e == nullptr) {
       const int err = errno;
       if (err == 0) break;
@@ -116,7 +123,7 @@ dirListing listOpened(DIR* d) {
     bool isDir = e->d_type == DT_DIR;
     if (e->d_type == DT_UNKNOWN) {
       struct stat st;
-      if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (calls.fstatAt(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         isDir = S_ISDIR(st.st_mode);
       } else if (isProcessError(errno)) {
         return failedListing({fileFailure::kCannotList, errno});
@@ -131,22 +138,22 @@ dirListing listOpened(DIR* d) {
 
 }  // namespace
 
-dirListing listDirectory(const lookupDirectory& dir) {
+dirListing listDirectory(const lookupDirectory& dir, const readOptions& o) {
   if (dir.Fd < 0) return failedListing(dir.Status);
   // A descriptor that can read the entries, of the very directory held.
-  const int fd =
-      openAt(dir.Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = openAt(*o.Calls, dir.Fd, ".",
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     return failedListing(
         failureOf(errno, fileFailure::kCannotList, fileFailure::kNotDirectory));
   }
-  DIR* d = fdopendir(fd);
+  DIR* d = o.Calls->fdopendir(fd);
   if (d == nullptr) {
     const int err = errno;
-    close(fd);
+    o.Calls->close(fd);
     return failedListing(
         failureOf(err, fileFailure::kCannotList, fileFailure::kNotDirectory));
   }
-  dirCloser closer{d};
-  return listOpened(d);
+  const dirCloser closer{*o.Calls, d};
+  return listOpened(d, o);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/failure.h"
+#include "store/options.h"
 
 // What a directory's listing showed an entry to be, for the read of it
 // that follows: a regular file by the type the listing gave, or anything
@@ -52,13 +53,15 @@ struct lookupDirectory {
 
 // The directory `dir`, a link to one included, named by `dir`; an empty
 // path opens nothing and finds nothing.
-lookupDirectory openLookupDirectory(const std::string& dir);
+lookupDirectory openLookupDirectory(const std::string& dir,
+                                    const readOptions& o = readOptions());
 
 // The entry `name` of `parent` if it is a directory itself; a link is not
 // followed (kNotDirectory, as for any other entry that is not one). It is
 // named by `path`, which must be the text that names the same directory.
 lookupDirectory openSubdirectory(const lookupDirectory& parent,
-                                 const std::string& name, std::string path);
+                                 const std::string& name, std::string path,
+                                 const readOptions& o = readOptions());
 
 struct dirListing {
   std::vector<dirEntry> Entries;  // empty unless Status.Failure is kNone
@@ -67,6 +70,7 @@ struct dirListing {
 
 // The entries of `dir` other than "." and "..", in no particular order. A
 // listing that fails part way gives no entries.
-dirListing listDirectory(const lookupDirectory& dir);
+dirListing listDirectory(const lookupDirectory& dir,
+                         const readOptions& o = readOptions());
 
 #endif  // RELEASEDIFF_STORE_DIRECTORY_H_

@@ -62,12 +62,13 @@ std::vector<discoveredPackage> sortedUnique(
 
 }  // namespace
 
-packageNames discoverPackages(const cacheMonth& live, const cacheMonth& go) {
+packageNames discoverPackages(const cacheMonth& live, const cacheMonth& go,
+                              const readOptions& o) {
   packageNames found;
   std::vector<discoveredPackage> pkgs;
   for (const cacheMonth* month : {&live, &go}) {
     if (month->Path.empty()) continue;
-    dirListing listing = listDirectory(month->Dir);
+    dirListing listing = listDirectory(month->Dir, o);
     if (!isOwnCondition(listing.Status.Failure) &&
         listing.Status.Failure != fileFailure::kNone) {
       found.Status = listing.Status;

@@ -33,6 +33,7 @@ struct packageNames {
 // suffix, ascending byte-wise, without duplicates, each with how the two
 // listings showed its entries. A side without a cache, or a month that
 // cannot be listed for a reason of its own, adds nothing.
-packageNames discoverPackages(const cacheMonth& live, const cacheMonth& go);
+packageNames discoverPackages(const cacheMonth& live, const cacheMonth& go,
+                              const readOptions& o = readOptions());
 
 #endif  // RELEASEDIFF_STORE_DISCOVERY_H_

@@ -14,17 +14,17 @@ bool isMonthName(std::string_view name) {
 
 }  // namespace
 
-cacheMonth openMonth(const std::string& path) {
+cacheMonth openMonth(const std::string& path, const readOptions& o) {
   cacheMonth month;
   month.Path = path;
-  month.Dir = openLookupDirectory(path);
+  month.Dir = openLookupDirectory(path, o);
   return month;
 }
 
-cacheMonth findLatestMonth(const std::string& root) {
+cacheMonth findLatestMonth(const std::string& root, const readOptions& o) {
   cacheMonth month;
-  const lookupDirectory rootDir = openLookupDirectory(root);
-  const dirListing listing = listDirectory(rootDir);
+  const lookupDirectory rootDir = openLookupDirectory(root, o);
+  const dirListing listing = listDirectory(rootDir, o);
   if (!isOwnCondition(listing.Status.Failure) &&
       listing.Status.Failure != fileFailure::kNone) {
     // The root is opened to be listed: its opening is part of the listing.
@@ -53,14 +53,14 @@ cacheMonth findLatestMonth(const std::string& root) {
     // directory the text names: its entry that was found to be a month is
     // not the one opened, and what stands at the path is taken as any
     // directory named by the user, a link to one included.
-    month.Dir = openLookupDirectory(month.Path);
+    month.Dir = openLookupDirectory(month.Path, o);
     if (month.Dir.Status.Failure == fileFailure::kCannotOpen) {
       month.Status = month.Dir.Status;
       month.FailedPath = month.Path;
     }
     return month;
   }
-  month.Dir = openSubdirectory(rootDir, latest, month.Path);
+  month.Dir = openSubdirectory(rootDir, latest, month.Path, o);
   switch (month.Dir.Status.Failure) {
     case fileFailure::kNotDirectory:
       // Listed as a directory, it is a link or something else by now.

@@ -28,10 +28,12 @@ struct cacheMonth {
 
 // The newest month of `root` (which may be a link to a directory); none
 // when there is none or the root cannot be listed for a reason of its own.
-cacheMonth findLatestMonth(const std::string& root);
+cacheMonth findLatestMonth(const std::string& root,
+                           const readOptions& o = readOptions());
 
 // The month directory `path` itself, a link to one included, for a
 // comparison of single packages; "" is a side without a cache.
-cacheMonth openMonth(const std::string& path);
+cacheMonth openMonth(const std::string& path,
+                     const readOptions& o = readOptions());
 
 #endif  // RELEASEDIFF_STORE_MONTH_H_

@@ -54,8 +54,9 @@ const char* fdPath(std::string_view prefix, int fd, char (&out)[N]) {
 // at once and judged on that descriptor. Nothing (the entry takes way b)
 // where the opening is refused for a reason of the file, a link put there
 // since among them, so that each reason is the one way b gives.
-std::optional<opening> openListedRegular(int dirFd, const char* name) {
-  const int fd = openAt(dirFd, name, kReadFlags | O_NOFOLLOW);
+std::optional<opening> openListedRegular(int dirFd, const char* name,
+                                         const systemCalls& calls) {
+  const int fd = openAt(calls, dirFd, name, kReadFlags | O_NOFOLLOW);
   if (fd < 0) {
     const int err = errno;
     if (isProcessError(err)) return refused(fileFailure::kCannotOpen, err);
@@ -63,13 +64,13 @@ std::optional<opening> openListedRegular(int dirFd, const char* name) {
     return std::nullopt;
   }
   struct stat looked;
-  if (fstat(fd, &looked) != 0) {
+  if (calls.fstat(fd, &looked) != 0) {
     const int err = errno;
-    close(fd);
+    calls.close(fd);
     return refusedFor(err);
   }
   if (!S_ISREG(looked.st_mode)) {
-    close(fd);
+    calls.close(fd);
     return refused(fileFailure::kNotRegularFile);
   }
   return opened(fd, looked);
@@ -81,14 +82,15 @@ std::optional<opening> openListedRegular(int dirFd, const char* name) {
 // cannot follow (a loop to it, or a path too long) leads nowhere; two
 // different files, or one way finding nothing, mean that the tree changed
 // between them. Where `pathFd` is -1 the result says why.
-opening followLink(const lookupDirectory& dir, const char* name, int& pathFd) {
-  pathFd = openAt(dir.Fd, name, O_PATH | O_CLOEXEC);
+opening followLink(const lookupDirectory& dir, const char* name,
+                   const systemCalls& calls, int& pathFd) {
+  pathFd = openAt(calls, dir.Fd, name, O_PATH | O_CLOEXEC);
   if (pathFd < 0) return refusedFor(errno);
   if (dir.Path.empty()) return {};
   std::string whole = dir.Path;
   whole.push_back('/');
   whole.append(name);
-  const int textFd = openAt(AT_FDCWD, whole.c_str(), O_PATH | O_CLOEXEC);
+  const int textFd = openAt(calls, AT_FDCWD, whole.c_str(), O_PATH | O_CLOEXEC);
   opening end;
   if (textFd < 0) {
     const int err = errno;
@@ -100,9 +102,9 @@ opening followLink(const lookupDirectory& dir, const char* name, int& pathFd) {
       end = kAgain;
     }
   } else {
-    const fdCloser textCloser{textFd};
+    const fdCloser textCloser{calls, textFd};
     struct stat held, named;
-    if (fstat(pathFd, &held) != 0 || fstat(textFd, &named) != 0) {
+    if (calls.fstat(pathFd, &held) != 0 || calls.fstat(textFd, &named) != 0) {
       end = refusedFor(errno);
     } else if (held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
       end = kAgain;
@@ -110,7 +112,7 @@ opening followLink(const lookupDirectory& dir, const char* name, int& pathFd) {
       return {};
     }
   }
-  close(pathFd);
+  calls.close(pathFd);
   pathFd = -1;
   return end;
 }
@@ -120,24 +122,26 @@ opening followLink(const lookupDirectory& dir, const char* name, int& pathFd) {
 // (way b), else the entry again by name, kept only if it is that file (way
 // c).
 opening reopenForReading(const lookupDirectory& dir, const char* name,
-                         int pathFd, const struct stat& looked) {
+                         const systemCalls& calls, int pathFd,
+                         const struct stat& looked) {
   char own[32];
   int fd;
   if (dir.OwnFds >= 0 && dir.OwnPid == static_cast<int>(getpid())) {
-    fd = openAt(dir.OwnFds, fdPath("", pathFd, own), kReadFlags);
+    fd = openAt(calls, dir.OwnFds, fdPath("", pathFd, own), kReadFlags);
   } else {
-    fd = openAt(AT_FDCWD, fdPath("/proc/self/fd/", pathFd, own), kReadFlags);
+    fd = openAt(calls, AT_FDCWD, fdPath("/proc/self/fd/", pathFd, own),
+                kReadFlags);
   }
   if (fd >= 0) return opened(fd, looked);
   // ENOENT: no /proc (the descriptor itself exists); EACCES may also be a
   // /proc that a process without the right to be traced cannot use.
   if (errno == ENOENT || errno == EACCES) {
-    fd = openAt(dir.Fd, name, kReadFlags);
+    fd = openAt(calls, dir.Fd, name, kReadFlags);
     if (fd >= 0) {
       struct stat st;
-      if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      if (calls.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
           st.st_dev != looked.st_dev || st.st_ino != looked.st_ino) {
-        close(fd);
+        calls.close(fd);
         return kAgain;
       }
       return opened(fd, looked);
@@ -150,37 +154,40 @@ opening reopenForReading(const lookupDirectory& dir, const char* name,
 // Way b: the entry held by a descriptor that only holds it, whatever it
 // is, judged, and opened for reading if it is a regular file.
 opening openLooked(const lookupDirectory& dir, const char* name,
-                   const readHook& hook) {
-  int pathFd = openAt(dir.Fd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+                   const readOptions& o) {
+  const systemCalls& calls = *o.Calls;
+  int pathFd = openAt(calls, dir.Fd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (pathFd < 0) return refusedFor(errno);
   struct stat looked;
-  if (fstat(pathFd, &looked) != 0) {
+  if (calls.fstat(pathFd, &looked) != 0) {
     const int err = errno;
-    close(pathFd);
+    calls.close(pathFd);
     return refusedFor(err);
   }
   if (S_ISLNK(looked.st_mode)) {
-    close(pathFd);
-    const opening followed = followLink(dir, name, pathFd);
+    calls.close(pathFd);
+    const opening followed = followLink(dir, name, calls, pathFd);
     if (pathFd < 0) return followed;
-    if (fstat(pathFd, &looked) != 0) {
+    if (calls.fstat(pathFd, &looked) != 0) {
       const int err = errno;
-      close(pathFd);
+      calls.close(pathFd);
       return refusedFor(err);
     }
   }
-  const fdCloser pathCloser{pathFd};
+  const fdCloser pathCloser{calls, pathFd};
   if (!S_ISREG(looked.st_mode)) return refused(fileFailure::kNotRegularFile);
-  if (hook) hook(readStage::kLooked, pathFd);
-  return reopenForReading(dir, name, pathFd, looked);
+  if (o.Hook) o.Hook(readStage::kLooked, pathFd);
+  return reopenForReading(dir, name, calls, pathFd, looked);
 }
 
 }  // namespace
 
 opening openRegularFile(const lookupDirectory& dir, const char* name,
-                        listedType listed, const readHook& hook) {
+                        listedType listed, const readOptions& o) {
   if (listed == listedType::kRegularFile) {
-    if (std::optional<opening> a = openListedRegular(dir.Fd, name)) return *a;
+    if (std::optional<opening> a = openListedRegular(dir.Fd, name, *o.Calls)) {
+      return *a;
+    }
   }
-  return openLooked(dir, name, hook);
+  return openLooked(dir, name, o);
 }

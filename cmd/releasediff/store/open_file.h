@@ -67,21 +67,9 @@
 
 #include <sys/stat.h>
 
-#include <functional>
-
 #include "store/directory.h"
 #include "store/failure.h"
-
-// The stage a read has reached, for tests that change the file there.
-enum class readStage {
-  kLooked,  // the entry is held by a descriptor that cannot read it (only
-            // where it is not opened for reading at once, as `listed` says)
-  kOpened,  // the descriptor passed is open for reading
-  kRead,    // the data is read; the look after it comes next
-};
-
-// Called at each stage with the descriptor of that stage; empty for a run.
-using readHook = std::function<void(readStage stage, int fd)>;
+#include "store/options.h"
 
 // How an opening ended: with a descriptor open for reading, with the
 // reason the file cannot be read, or with a file that changed or was busy,
@@ -96,8 +84,9 @@ struct opening {
 };
 
 // Opens the entry `name` of `dir`, which its listing showed as `listed`,
-// for reading, if it is a regular file once links are followed.
+// for reading, if it is a regular file once links are followed. Every call
+// is made through o.Calls, and o.Hook is told of the look.
 opening openRegularFile(const lookupDirectory& dir, const char* name,
-                        listedType listed, const readHook& hook);
+                        listedType listed, const readOptions& o);
 
 #endif  // RELEASEDIFF_STORE_OPEN_FILE_H_

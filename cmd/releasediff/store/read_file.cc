@@ -101,6 +101,7 @@ attempt againIn(int ms) { return {attemptEnd::kAgain, {}, ms}; }
 // Reads `fd`, which `looked` describes, into `data`.
 attempt readOpened(int fd, const struct stat& looked,
                    memory::PaddedBuffer& data, const readOptions& o) {
+  const systemCalls& calls = *o.Calls;
   const std::size_t claimed =
       looked.st_size > 0 ? static_cast<std::size_t>(looked.st_size) : 0;
   const std::size_t limit = claimed + kMargin;
@@ -126,7 +127,7 @@ attempt readOpened(int fd, const struct stat& looked,
         return settled(fileFailure::kOutOfMemory, ENOMEM);
       }
     }
-    const ssize_t got = read(fd, data.Data() + used, data.Size() - used);
+    const ssize_t got = calls.read(fd, data.Data() + used, data.Size() - used);
     if (got == 0) break;
     if (got < 0) {
       const int err = errno;
@@ -149,12 +150,12 @@ attempt readOnce(const lookupDirectory& dir, const char* name,
                  listedType listed, memory::PaddedBuffer& data,
                  const readOptions& o) {
   data.Clear();
-  const opening file = openRegularFile(dir, name, listed, o.Hook);
+  const opening file = openRegularFile(dir, name, listed, o);
   if (file.End == openingEnd::kRefused)
     return settled(file.Status.Failure, file.Status.Error);
   if (file.End == openingEnd::kAgain) return kAgain;
   const int fd = file.Fd;
-  const fdCloser closer{fd};
+  const fdCloser closer{*o.Calls, fd};
   hook(o, readStage::kOpened, fd);
   const attempt read = readOpened(fd, file.Looked, data, o);
   if (read.End != attemptEnd::kSettled ||
@@ -164,7 +165,7 @@ attempt readOnce(const lookupDirectory& dir, const char* name,
   }
   hook(o, readStage::kRead, fd);
   struct stat after;
-  if (fstat(fd, &after) != 0) {
+  if (o.Calls->fstat(fd, &after) != 0) {
     data.Clear();
     const int err = errno;
     return isProcessError(err) ? settled(fileFailure::kCannotRead, err)
