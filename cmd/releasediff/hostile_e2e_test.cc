@@ -470,6 +470,23 @@ TEST(HostileE2eTest, MonthDirectoryThatCannotBeListed) {
   }
 }
 
+// A read that fails for a fault of the machine ends the run with the path
+// and the reason, and no report: the file is not known to be absent. Here
+// the kernel fails it: the link leads to the process's own memory, a
+// regular file whose first page is never mapped.
+TEST(HostileE2eTest, ReadThatTheMachineFailsEndsTheRun) {
+  tree t;
+  writeFile(t.liveMonth + "/x.json", kCache);
+  makeLink("/proc/self/mem", t.goMonth + "/x.json");
+  const auto r = t.summary();
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(maskLogLines(r.Err),
+            "<time> discovered 2 packages in <elapsed>\n"
+            "<time> cannot read " +
+                t.goMonth + "/x.json: Input/output error\n");
+}
+
 TEST(HostileE2eTest, OddPackageNamesPrintRawPaddedByCodePoints) {
   tree t;
   const std::string longName(250, 'n');  // 255 bytes with ".json"

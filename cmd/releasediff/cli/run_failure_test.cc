@@ -32,6 +32,11 @@ TEST(RunFailureTest, EachFailureHasItsLine) {
        "cannot read " + shown + ": Cannot allocate memory"},
       {runFailureKind::kCannotList, ENFILE, true,
        "cannot list " + shown + ": Too many open files in system"},
+      // A device that fails, and a directory busy beyond the tries.
+      {runFailureKind::kCannotRead, EIO, true,
+       "cannot read " + shown + ": Input/output error"},
+      {runFailureKind::kCannotList, EAGAIN, true,
+       "cannot list " + shown + ": Resource temporarily unavailable"},
       {runFailureKind::kTooManyReleases, 0, true,
        "too many releases in " + shown},
       // The -live value as it was typed, not escaped.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "store/descriptor.h"
+#include "store/retry.h"
 
 namespace {
 
@@ -30,10 +31,24 @@ bool isDotOrDotDot(const char* name) {
 // through the directory needs none.
 constexpr int kLookupFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
+// A descriptor that reads a directory's entries.
+constexpr int kListFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
+
+// The opening `flags` of `name` in `dirFd`, tried again while interrupted
+// or busy; -1 with errno set when it fails.
+int openRetried(const readOptions& o, int dirFd, const char* name, int flags) {
+  int fd = -1;
+  retried(o, [&] {
+    fd = o.Calls->openAt(dirFd, name, flags);
+    return fd >= 0;
+  });
+  return fd;
+}
+
 lookupDirectory lookupAt(const readOptions& o, int dirFd, const char* name,
                          int flags) {
   lookupDirectory d;
-  d.Fd = openAt(*o.Calls, dirFd, name, flags);
+  d.Fd = openRetried(o, dirFd, name, flags);
   if (d.Fd < 0) {
     d.Status =
         failureOf(errno, fileFailure::kCannotOpen, fileFailure::kNotDirectory);
@@ -45,12 +60,8 @@ lookupDirectory lookupAt(const readOptions& o, int dirFd, const char* name,
   return d;
 }
 
-}  // namespace
-
-namespace {
-
 // The C library's close: a directory is held past the steps whose calls it
-// was opened with, and what close returns is not looked at.
+// was opened with, and what close returns is not looked at (descriptor.h).
 void release(lookupDirectory& d) {
   if (d.Fd >= 0) close(d.Fd);
   if (d.OwnFds >= 0) close(d.OwnFds);
@@ -105,28 +116,37 @@ namespace {
 
 dirListing failedListing(fileStatus why) { return {{}, why}; }
 
+fileStatus listingFailure(int err) {
+  return failureOf(err, fileFailure::kCannotList, fileFailure::kNotDirectory);
+}
+
 dirListing listOpened(DIR* d, const readOptions& o) {
   const systemCalls& calls = *o.Calls;
   dirListing listing;
   std::vector<dirEntry>& entries = listing.Entries;
   for (;;) {
-    errno = 0;
-    const dirent* e = calls.readdir(d);
-    if (e == nullptr) {
-      const int err = errno;
-      if (err == 0) break;
-      return failedListing(isProcessError(err)
-                               ? fileStatus{fileFailure::kCannotList, err}
-                               : fileStatus{fileFailure::kReadError, 0});
-    }
+    const dirent* e = nullptr;
+    const bool read = retried(o, [&] {
+      errno = 0;
+      e = calls.readdir(d);
+      return e != nullptr || errno == 0;
+    });
+    if (!read) return failedListing(listingFailure(errno));
+    if (e == nullptr) break;
     if (isDotOrDotDot(e->d_name)) continue;
     bool isDir = e->d_type == DT_DIR;
     if (e->d_type == DT_UNKNOWN) {
       struct stat st;
-      if (calls.fstatAt(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (retried(o, [&] {
+            return calls.fstatAt(dirfd(d), e->d_name, &st,
+                                 AT_SYMLINK_NOFOLLOW) == 0;
+          })) {
         isDir = S_ISDIR(st.st_mode);
-      } else if (isProcessError(errno)) {
-        return failedListing({fileFailure::kCannotList, errno});
+      } else if (kindOf(errno) != errorKind::kOwnCondition) {
+        // An entry gone since, or out of reach (in a directory that cannot
+        // be searched), is no directory; any other failure fails the
+        // listing.
+        return failedListing(listingFailure(errno));
       }
     }
     const listedType listed =
@@ -141,18 +161,13 @@ dirListing listOpened(DIR* d, const readOptions& o) {
 dirListing listDirectory(const lookupDirectory& dir, const readOptions& o) {
   if (dir.Fd < 0) return failedListing(dir.Status);
   // A descriptor that can read the entries, of the very directory held.
-  const int fd = openAt(*o.Calls, dir.Fd, ".",
-                        O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    return failedListing(
-        failureOf(errno, fileFailure::kCannotList, fileFailure::kNotDirectory));
-  }
+  const int fd = openRetried(o, dir.Fd, ".", kListFlags);
+  if (fd < 0) return failedListing(listingFailure(errno));
   DIR* d = o.Calls->fdopendir(fd);
   if (d == nullptr) {
     const int err = errno;
     o.Calls->close(fd);
-    return failedListing(
-        failureOf(err, fileFailure::kCannotList, fileFailure::kNotDirectory));
+    return failedListing(listingFailure(err));
   }
   const dirCloser closer{*o.Calls, d};
   return listOpened(d, o);

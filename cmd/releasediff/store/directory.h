@@ -25,7 +25,8 @@ struct dirEntry {
 // instead of a walk of the whole path, and a directory that is replaced
 // while the run reads it is not looked up again. Opening it needs no read
 // permission, so that a directory that may be searched but not listed
-// still gives its files. Tested by ReadRegularFileAtTest.*.
+// still gives its files. Tested by
+// ReadRegularFileAtTest.SearchableUnlistableDirectoryGivesItsFiles.
 struct lookupDirectory {
   int Fd = -1;
   fileStatus Status{fileFailure::kNotFound, 0};  // why Fd is -1
@@ -69,7 +70,10 @@ struct dirListing {
 };
 
 // The entries of `dir` other than "." and "..", in no particular order. A
-// listing that fails part way gives no entries.
+// listing that fails part way gives no entries. A call interrupted by a
+// signal is made again, and one that finds the directory busy again after
+// a pause, a few times. Tested by
+// ListDirectoryTest.FailingCallsAreMadeAgainOrEndTheListing.
 dirListing listDirectory(const lookupDirectory& dir,
                          const readOptions& o = readOptions());
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "store/read_file.h"
+#include "testing/failing_calls.h"
 #include "testing/testutil.h"
 
 namespace {
@@ -134,6 +136,38 @@ TEST(DiscoverPackagesTest, EmptyOrUnlistablePathsAddNothing) {
   EXPECT_EQ(discovered(tmp.sub("plain.json"), tmp.sub("live")), go);
   EXPECT_EQ(discovered(tmp.sub("missing"), tmp.sub("plain.json")),
             std::vector<std::string>{});
+}
+
+// A month whose listing fails for a fault of the machine ends the run,
+// naming the month; one the process may not read adds nothing, as before.
+TEST(DiscoverPackagesTest, MonthThatFailsToListNamesItself) {
+  TempDir tmp;
+  writeFile(tmp.sub("live/go.json"), "{}");
+  writeFile(tmp.sub("go/lf.json"), "{}");
+  const struct {
+    const char* what;
+    int error;
+    fileFailure want;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"failing", EIO, fileFailure::kCannotList, {}},
+      {"refused", EACCES, fileFailure::kNone, {"lf"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const cacheMonth live = openMonth(tmp.sub("live"));
+    const cacheMonth go = openMonth(tmp.sub("go"));
+    const testutil::failingCalls calls({{testutil::call::kReaddir, c.error}});
+    readOptions o;
+    o.Calls = &calls;
+    const packageNames found = discoverPackages(live, go, o);
+    EXPECT_EQ(found.Status.Failure, c.want);
+    EXPECT_EQ(found.FailedPath,
+              c.want == fileFailure::kNone ? "" : tmp.sub("live"));
+    std::vector<std::string> names;
+    for (const discoveredPackage& p : found.Packages) names.push_back(p.Name);
+    EXPECT_EQ(names, c.names);
+  }
 }
 
 }  // namespace

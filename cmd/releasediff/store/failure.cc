@@ -15,22 +15,35 @@ bool isOwnCondition(fileFailure f) {
   }
 }
 
-bool isProcessError(int err) {
+errorKind kindOf(int err) {
   switch (err) {
-    case EMFILE:
-    case ENFILE:
-    case ENOMEM:
-    case ENOBUFS:
-      return true;
+    case EINTR:
+      return errorKind::kInterrupted;
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+    case ETXTBSY:
+      return errorKind::kBusy;
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case ELOOP:
+    case ENAMETOOLONG:
+    case EISDIR:
+    case ENXIO:
+    case ENODEV:
+    case EOVERFLOW:
+    case EFBIG:
+      return errorKind::kOwnCondition;
     default:
-      return false;
+      return errorKind::kMachine;
   }
 }
 
-bool isBusy(int err) { return err == EAGAIN || err == EWOULDBLOCK; }
-
-fileStatus failureOf(int err, fileFailure process, fileFailure notDirectory) {
-  if (isProcessError(err)) return {process, err};
+fileStatus failureOf(int err, fileFailure machine, fileFailure notDirectory) {
+  if (kindOf(err) != errorKind::kOwnCondition) return {machine, err};
   switch (err) {
     case ENOENT:
       return {fileFailure::kNotFound, 0};
@@ -39,6 +52,10 @@ fileStatus failureOf(int err, fileFailure process, fileFailure notDirectory) {
     case EACCES:
     case EPERM:
       return {fileFailure::kNoPermission, 0};
+    case EISDIR:
+    case ENXIO:
+    case ENODEV:
+      return {fileFailure::kNotRegularFile, 0};
     default:
       return {fileFailure::kReadError, 0};
   }

@@ -28,6 +28,9 @@ struct cacheMonth {
 
 // The newest month of `root` (which may be a link to a directory); none
 // when there is none or the root cannot be listed for a reason of its own.
+// A root that cannot be listed for a reason of the process or the machine
+// (EIO, or busy beyond the tries) is a failure, never a root without
+// months.
 cacheMonth findLatestMonth(const std::string& root,
                            const readOptions& o = readOptions());
 

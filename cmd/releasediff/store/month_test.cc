@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "testing/failing_calls.h"
 #include "testing/testutil.h"
 
 namespace {
 
+using testutil::call;
+using testutil::failingCalls;
 using testutil::makeDirs;
 using testutil::TempDir;
 using testutil::writeFile;
@@ -80,6 +84,76 @@ TEST(FindLatestMonthTest, UnlistableRootGivesNothing) {
   EXPECT_EQ(latestMonth(tmp.sub("missing")), "");
   EXPECT_EQ(latestMonth(tmp.sub("file")), "");
   EXPECT_EQ(latestMonth(""), "");
+}
+
+// A root that cannot be listed for a reason of the moment is listed all
+// the same; one that cannot be listed for a fault of the machine, or stays
+// busy, is a failure of the run that names the root, never a root without
+// months (which would say that the cache holds none); so is a month that
+// cannot be opened for such a reason.
+TEST(FindLatestMonthTest, RootThatFailsToListIsAFailureNotAnEmptyRoot) {
+  TempDir tmp;
+  makeDirs(tmp.sub("root/2026-03"));
+  const std::string root = tmp.sub("root");
+  const std::string month = root + "/2026-03";
+  // The openings: the root, /proc/self/fd beside it, the root again to be
+  // listed, then the month.
+  const struct {
+    const char* what;
+    std::vector<testutil::callFailure> failures;
+    fileFailure want;
+    int error;
+    std::string path;    // of the month found
+    std::string failed;  // the path the failure names
+  } cases[] = {
+      {"interrupted",
+       {{call::kReaddir, EINTR}},
+       fileFailure::kNone,
+       0,
+       month,
+       ""},
+      {"busy for a moment",
+       {{call::kReaddir, EAGAIN}},
+       fileFailure::kNone,
+       0,
+       month,
+       ""},
+      {"listing failing",
+       {{call::kReaddir, EIO}},
+       fileFailure::kCannotList,
+       EIO,
+       "",
+       root},
+      {"listing busy throughout",
+       {{call::kReaddir, EAGAIN, 1, -1}},
+       fileFailure::kCannotList,
+       EAGAIN,
+       "",
+       root},
+      {"opening the root failing",
+       {{call::kOpenAt, EIO}},
+       fileFailure::kCannotList,
+       EIO,
+       "",
+       root},
+      {"opening the month failing",
+       {{call::kOpenAt, EIO, 4}},
+       fileFailure::kCannotOpen,
+       EIO,
+       month,
+       month},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const failingCalls calls(c.failures);
+    readOptions o;
+    o.Calls = &calls;
+    const cacheMonth found = findLatestMonth(root, o);
+    EXPECT_EQ(found.Status.Failure, c.want);
+    EXPECT_EQ(found.Status.Error, c.error);
+    EXPECT_EQ(found.Path, c.path);
+    EXPECT_EQ(found.FailedPath, c.failed);
+  }
 }
 
 }  // namespace

@@ -20,13 +20,16 @@ opening refused(fileFailure f, int err = 0) {
   return {openingEnd::kRefused, {f, err}};
 }
 
+constexpr opening kAgain{openingEnd::kAgain, {}};
+
+// What the failure `err` of a step of the opening means: a busy file is
+// tried again; the others end the opening with their reason.
 opening refusedFor(int err) {
+  if (kindOf(err) == errorKind::kBusy) return kAgain;
   const fileStatus s =
       failureOf(err, fileFailure::kCannotOpen, fileFailure::kNotFound);
   return refused(s.Failure, s.Error);
 }
-
-constexpr opening kAgain{openingEnd::kAgain, {}};
 
 opening opened(int fd, const struct stat& looked) {
   return {openingEnd::kOpened, {}, fd, looked};
@@ -52,19 +55,18 @@ const char* fdPath(std::string_view prefix, int fd, char (&out)[N]) {
 
 // Way a: the entry the listing showed as a regular file, opened for reading
 // at once and judged on that descriptor. Nothing (the entry takes way b)
-// where the opening is refused for a reason of the file, a link put there
-// since among them, so that each reason is the one way b gives.
+// where the opening is refused for a condition of the file, a link put
+// there since among them, so that each such reason is the one way b gives.
 std::optional<opening> openListedRegular(int dirFd, const char* name,
                                          const systemCalls& calls) {
   const int fd = openAt(calls, dirFd, name, kReadFlags | O_NOFOLLOW);
   if (fd < 0) {
     const int err = errno;
-    if (isProcessError(err)) return refused(fileFailure::kCannotOpen, err);
-    if (isBusy(err)) return kAgain;
-    return std::nullopt;
+    if (kindOf(err) == errorKind::kOwnCondition) return std::nullopt;
+    return refusedFor(err);
   }
   struct stat looked;
-  if (calls.fstat(fd, &looked) != 0) {
+  if (fstatOf(calls, fd, &looked) != 0) {
     const int err = errno;
     calls.close(fd);
     return refusedFor(err);
@@ -94,8 +96,8 @@ opening followLink(const lookupDirectory& dir, const char* name,
   opening end;
   if (textFd < 0) {
     const int err = errno;
-    if (isProcessError(err)) {
-      end = refused(fileFailure::kCannotOpen, err);
+    if (kindOf(err) != errorKind::kOwnCondition) {
+      end = refusedFor(err);
     } else if (err == ELOOP || err == ENAMETOOLONG) {
       end = refused(fileFailure::kReadError);
     } else {
@@ -104,7 +106,8 @@ opening followLink(const lookupDirectory& dir, const char* name,
   } else {
     const fdCloser textCloser{calls, textFd};
     struct stat held, named;
-    if (calls.fstat(pathFd, &held) != 0 || calls.fstat(textFd, &named) != 0) {
+    if (fstatOf(calls, pathFd, &held) != 0 ||
+        fstatOf(calls, textFd, &named) != 0) {
       end = refusedFor(errno);
     } else if (held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
       end = kAgain;
@@ -139,15 +142,19 @@ opening reopenForReading(const lookupDirectory& dir, const char* name,
     fd = openAt(calls, dir.Fd, name, kReadFlags);
     if (fd >= 0) {
       struct stat st;
-      if (calls.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-          st.st_dev != looked.st_dev || st.st_ino != looked.st_ino) {
+      if (fstatOf(calls, fd, &st) != 0) {
+        const int err = errno;
+        calls.close(fd);
+        return refusedFor(err);
+      }
+      if (!S_ISREG(st.st_mode) || st.st_dev != looked.st_dev ||
+          st.st_ino != looked.st_ino) {
         calls.close(fd);
         return kAgain;
       }
       return opened(fd, looked);
     }
   }
-  if (isBusy(errno)) return kAgain;
   return refusedFor(errno);
 }
 
@@ -159,7 +166,7 @@ opening openLooked(const lookupDirectory& dir, const char* name,
   int pathFd = openAt(calls, dir.Fd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (pathFd < 0) return refusedFor(errno);
   struct stat looked;
-  if (calls.fstat(pathFd, &looked) != 0) {
+  if (fstatOf(calls, pathFd, &looked) != 0) {
     const int err = errno;
     calls.close(pathFd);
     return refusedFor(err);
@@ -168,7 +175,7 @@ opening openLooked(const lookupDirectory& dir, const char* name,
     calls.close(pathFd);
     const opening followed = followLink(dir, name, calls, pathFd);
     if (pathFd < 0) return followed;
-    if (calls.fstat(pathFd, &looked) != 0) {
+    if (fstatOf(calls, pathFd, &looked) != 0) {
       const int err = errno;
       calls.close(pathFd);
       return refusedFor(err);

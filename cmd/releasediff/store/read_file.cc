@@ -9,11 +9,12 @@
 #include <cstring>
 
 #include "store/descriptor.h"
+#include "store/retry.h"
 
 namespace {
 
-// Attempts at reading a file that changes or stays busy, the pause between
-// two, and how recent a file time is too recent. File times are stamped
+// Attempts at reading a file that changes or stays busy, and how recent a
+// file time is too recent. File times are stamped
 // by a coarse clock (a tick of a few milliseconds) when a write begins, so
 // a write within the tick of the one before leaves them as they were, and
 // a writer held up part way through a write leaves a torn file whose times
@@ -24,7 +25,6 @@ namespace {
 // A file that is too recent is read again once its times are old enough,
 // so a file written just before the run costs it one wait of up to that.
 constexpr int kAttempts = 4;
-constexpr int kPauseMs = 20;
 constexpr long long kRecentNs = 200'000'000;
 
 // The data is read in chunks that double from a first one, so the memory
@@ -98,6 +98,16 @@ constexpr attempt kAgain{attemptEnd::kAgain, {}};
 
 attempt againIn(int ms) { return {attemptEnd::kAgain, {}, ms}; }
 
+// What the failure `err` of a read or of the look after it means: a busy
+// file is tried again; a file's own condition makes it absent; anything
+// else ends the run.
+attempt readFailure(int err) {
+  if (kindOf(err) == errorKind::kBusy) return kAgain;
+  const fileStatus s =
+      failureOf(err, fileFailure::kCannotRead, fileFailure::kNotFound);
+  return settled(s.Failure, s.Error);
+}
+
 // Reads `fd`, which `looked` describes, into `data`.
 attempt readOpened(int fd, const struct stat& looked,
                    memory::PaddedBuffer& data, const readOptions& o) {
@@ -127,15 +137,10 @@ attempt readOpened(int fd, const struct stat& looked,
         return settled(fileFailure::kOutOfMemory, ENOMEM);
       }
     }
-    const ssize_t got = calls.read(fd, data.Data() + used, data.Size() - used);
+    const ssize_t got = uninterrupted(
+        [&] { return calls.read(fd, data.Data() + used, data.Size() - used); });
     if (got == 0) break;
-    if (got < 0) {
-      const int err = errno;
-      if (err == EINTR) continue;
-      if (isBusy(err)) return kAgain;
-      return isProcessError(err) ? settled(fileFailure::kCannotRead, err)
-                                 : settled(fileFailure::kReadError);
-    }
+    if (got < 0) return readFailure(errno);
     used += static_cast<std::size_t>(got);
     // All it claimed has come: the look after the read tells whether it
     // has grown since, so the read that would see the end is not needed.
@@ -165,11 +170,9 @@ attempt readOnce(const lookupDirectory& dir, const char* name,
   }
   hook(o, readStage::kRead, fd);
   struct stat after;
-  if (o.Calls->fstat(fd, &after) != 0) {
+  if (fstatOf(*o.Calls, fd, &after) != 0) {
     data.Clear();
-    const int err = errno;
-    return isProcessError(err) ? settled(fileFailure::kCannotRead, err)
-                               : settled(fileFailure::kReadError);
+    return readFailure(errno);
   }
   if (!sameLook(file.Looked, after)) return kAgain;
   if (o.Now) {
@@ -207,7 +210,7 @@ fileStatus readRegularFileAt(const lookupDirectory& dir,
   if (dir.Fd < 0) {
     data.Clear();
     // A file in a directory that cannot be opened is not found, unless
-    // the directory failed for want of the process's resources.
+    // the directory failed for a reason of the process or the machine.
     return isOwnCondition(dir.Status.Failure)
                ? fileStatus{fileFailure::kNotFound, 0}
                : dir.Status;

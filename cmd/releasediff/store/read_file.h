@@ -19,8 +19,9 @@
 // The memory taken follows the bytes that arrive, not the size the file
 // claims. A file whose size or times differ between the looks before and
 // after the read, that gives more bytes than its size and a small margin,
-// or whose times are so recent that a write may go unseen, is read again
-// after a pause, a few times at most, and is then kChanging.
+// that is busy, or whose times are so recent that a write may go unseen, is
+// read again after a pause, a few times at most, and is then kChanging. A
+// call interrupted by a signal is made again.
 fileStatus readRegularFileAt(const lookupDirectory& dir,
                              const std::string& name,
                              memory::PaddedBuffer& data,
