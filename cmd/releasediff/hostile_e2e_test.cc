@@ -470,6 +470,66 @@ TEST(HostileE2eTest, MonthDirectoryThatCannotBeListed) {
   }
 }
 
+// A directory that can be read but not searched (mode 0644) is listed,
+// as listing needs no more: a month of that kind gives its packages, whose
+// files cannot be opened and are absent; a root of that kind gives its
+// month, in which nothing can be opened or listed, so that side adds no
+// packages, and LIVE's is no root without months.
+TEST(HostileE2eTest, DirectoryThatCanBeReadButNotSearched) {
+  const std::string liveMissing =
+      "=== COMPARISON SUMMARY ===\n"
+      "Total packages: 3\n"
+      "\n"
+      "  live-missing                   3\n"
+      "\n"
+      "=== PER-PACKAGE CATEGORIES ===\n"
+      "go-only                   live-missing\n"
+      "ok                        live-missing\n"
+      "x                         live-missing\n";
+  // go-only is absent on both sides, which is go-missing.
+  const struct {
+    const char* what;
+    bool goSide;
+    bool root;  // the root rather than its month
+    std::string out;
+    int packages;
+  } cases[] = {
+      {"a Go month", true, false,
+       "=== COMPARISON SUMMARY ===\n"
+       "Total packages: 3\n"
+       "\n"
+       "  go-missing                     3\n"
+       "\n"
+       "=== PER-PACKAGE CATEGORIES ===\n"
+       "go-only                   go-missing\n"
+       "ok                        go-missing\n"
+       "x                         go-missing\n",
+       3},
+      {"a LIVE month", false, false, liveMissing, 3},
+      {"a LIVE root", false, true, liveMissing, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tree t;
+    writeFile(t.liveMonth + "/x.json", kCache);
+    writeFile(t.goMonth + "/x.json", kCache);
+    writeFile(t.goMonth + "/go-only.json", kCache);
+    const std::string& month = c.goSide ? t.goMonth : t.liveMonth;
+    const std::string& root = c.goSide ? t.go : t.live;
+    const std::string& locked = c.root ? root : month;
+    ASSERT_EQ(chmod(locked.c_str(), 0644), 0);
+    testutil::runResult r;
+    const bool ran =
+        runUnprivileged(t, {"-summary", "-live", t.live, "-go", t.go}, r);
+    chmod(locked.c_str(), 0755);
+    if (!ran)
+      GTEST_SKIP() << "running as root without a way to drop privileges";
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, c.out);
+    EXPECT_EQ(maskLogLines(r.Err), logLines(c.packages));
+  }
+}
+
 // A read that fails for a fault of the machine ends the run with the path
 // and the reason, and no report: the file is not known to be absent. Here
 // the kernel fails it: the link leads to the process's own memory, a

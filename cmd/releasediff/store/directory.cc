@@ -120,6 +120,44 @@ fileStatus listingFailure(int err) {
   return failureOf(err, fileFailure::kCannotList, fileFailure::kNotDirectory);
 }
 
+// Opens the directory `dir` holds for reading its entries, in `fd`, or
+// says why it cannot be.
+fileStatus openForListing(const lookupDirectory& dir, const readOptions& o,
+                          int& fd) {
+  const systemCalls& calls = *o.Calls;
+  // Through /proc, the held descriptor itself: read permission is asked of
+  // the directory, and nothing is looked up in it.
+  if (dir.OwnFds >= 0 && dir.OwnPid == static_cast<int>(getpid())) {
+    char own[32];
+    fd = openRetried(o, dir.OwnFds, fdPath("", dir.Fd, own), kListFlags);
+    if (fd >= 0) return {};
+    // ENOENT: no /proc (the descriptor itself exists); EACCES may also be
+    // a /proc that a process without the right to be traced cannot use.
+    if (errno != ENOENT && errno != EACCES) return listingFailure(errno);
+  }
+  // The directory "." in it, which asks for search permission too.
+  fd = openRetried(o, dir.Fd, ".", kListFlags);
+  if (fd >= 0) return {};
+  if (errno != EACCES || dir.Path.empty()) return listingFailure(errno);
+  // Its text, which reads a directory that cannot be searched, kept only
+  // if it is the one held.
+  fd = openRetried(o, AT_FDCWD, dir.Path.c_str(), kListFlags);
+  if (fd < 0) return listingFailure(errno);
+  struct stat held, named;
+  if (fstatOf(calls, dir.Fd, &held) != 0 || fstatOf(calls, fd, &named) != 0) {
+    const int err = errno;
+    calls.close(fd);
+    fd = -1;
+    return listingFailure(err);
+  }
+  if (held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+    calls.close(fd);
+    fd = -1;
+    return {fileFailure::kChanging, 0};
+  }
+  return {};
+}
+
 dirListing listOpened(DIR* d, const readOptions& o) {
   const systemCalls& calls = *o.Calls;
   dirListing listing;
@@ -160,9 +198,9 @@ dirListing listOpened(DIR* d, const readOptions& o) {
 
 dirListing listDirectory(const lookupDirectory& dir, const readOptions& o) {
   if (dir.Fd < 0) return failedListing(dir.Status);
-  // A descriptor that can read the entries, of the very directory held.
-  const int fd = openRetried(o, dir.Fd, ".", kListFlags);
-  if (fd < 0) return failedListing(listingFailure(errno));
+  int fd = -1;
+  const fileStatus opened = openForListing(dir, o, fd);
+  if (fd < 0) return failedListing(opened);
   DIR* d = o.Calls->fdopendir(fd);
   if (d == nullptr) {
     const int err = errno;

@@ -36,7 +36,8 @@ struct lookupDirectory {
   // (open_file.h). Empty: the file is named by its descriptor alone.
   std::string Path;
   // The process's own descriptors (/proc/self/fd) held open too, through
-  // which a file is opened again for reading; -1 without /proc.
+  // which a file is opened again for reading and the directory itself for
+  // listing; -1 without /proc.
   int OwnFds = -1;
   // The process that opened OwnFds: a child forked since would find its
   // parent's descriptors there. Asked at each file that takes the reopen;
@@ -70,10 +71,14 @@ struct dirListing {
 };
 
 // The entries of `dir` other than "." and "..", in no particular order. A
-// listing that fails part way gives no entries. A call interrupted by a
-// signal is made again, and one that finds the directory busy again after
-// a pause, a few times. Tested by
-// ListDirectoryTest.FailingCallsAreMadeAgainOrEndTheListing.
+// listing that fails part way gives no entries. It needs permission to read
+// the directory alone, not to search it: the very directory held is opened
+// for reading through /proc; without /proc, by looking up "." in it, and
+// where that is refused, by its text, taken only if it is the directory
+// held (else kChanging). A call interrupted by a signal is made again, and
+// one that finds the directory busy again after a pause, a few times.
+// Tested by ListDirectoryTest.ReadableDirectoryThatCannotBeSearchedIsListed
+// and FailingCallsAreMadeAgainOrEndTheListing.
 dirListing listDirectory(const lookupDirectory& dir,
                          const readOptions& o = readOptions());
 

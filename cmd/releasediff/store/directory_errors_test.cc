@@ -1,5 +1,9 @@
-// Directories whose openings and listings meet failing system calls.
+// Directories whose openings and listings meet failing system calls, and
+// directories that can be read but not searched.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +13,9 @@
 #include <vector>
 
 #include "store/directory.h"
+#include "store/read_file.h"
 #include "testing/failing_calls.h"
+#include "testing/failure_cases.h"
 #include "testing/testutil.h"
 
 namespace {
@@ -18,6 +24,8 @@ using testutil::call;
 using testutil::callFailure;
 using testutil::failingCalls;
 using testutil::makeDirs;
+using testutil::reasonCode;
+using testutil::runUnprivileged;
 using testutil::TempDir;
 using testutil::writeFile;
 
@@ -37,7 +45,8 @@ std::vector<std::pair<std::string, bool>> sortedEntries(
 // fail the listing with the reason, for the run to end on; a directory
 // the process may not read is not listed, for a reason of its own. What
 // closing the listing says is not looked at. The calls here are those of
-// the listing; the first opening is that of the directory to list.
+// the listing; the first opening is that of the directory to list, through
+// /proc.
 TEST(ListDirectoryTest, FailingCallsAreMadeAgainOrEndTheListing) {
   TempDir tmp;
   makeDirs(tmp.sub("dir/sub"));
@@ -197,6 +206,59 @@ TEST(ListDirectoryTest, OpeningADirectoryIsMadeAgainOrFails) {
     EXPECT_EQ(dir.Status.Error, c.error);
     EXPECT_EQ(dir.Fd >= 0, c.want == fileFailure::kNone);
   }
+}
+
+// A directory that may be read but not searched (mode 0644) is listed, as
+// reading its entries needs no more: its entries come with their types,
+// and its files, which cannot be opened, are not read. That holds through
+// /proc, and without it by the directory's text, which must still name the
+// directory held: a text that names another directory by now is a
+// directory that changed.
+TEST(ListDirectoryTest, ReadableDirectoryThatCannotBeSearchedIsListed) {
+  TempDir tmp;
+  ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
+  writeFile(tmp.sub("month/go.json"), "{}");
+  makeDirs(tmp.sub("month/sub"));
+  makeDirs(tmp.sub("other"));
+  makeDirs(tmp.sub("no-proc"));
+  ASSERT_EQ(chmod(tmp.sub("month").c_str(), 0644), 0);
+  const struct {
+    const char* what;
+    bool withProc;
+    std::string text;  // the text the directory is named by
+    fileFailure want;
+  } cases[] = {
+      {"through /proc", true, tmp.sub("month"), fileFailure::kNone},
+      {"by its text", false, tmp.sub("month"), fileFailure::kNone},
+      {"by a text that names another", false, tmp.sub("other"),
+       fileFailure::kChanging},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int status = runUnprivileged([&] {
+      lookupDirectory dir = openLookupDirectory(tmp.sub("month"));
+      if (dir.Status.Failure != fileFailure::kNone) return 60;
+      if (!c.withProc) {
+        close(dir.OwnFds);
+        dir.OwnFds = open(tmp.sub("no-proc").c_str(), O_PATH | O_DIRECTORY);
+      }
+      dir.Path = c.text;
+      const dirListing listing = listDirectory(dir);
+      const std::vector<std::pair<std::string, bool>> want = {
+          {"go.json", false}, {"sub", true}};
+      const bool listed = c.want == fileFailure::kNone
+                              ? sortedEntries(listing) == want
+                              : listing.Entries.empty();
+      memory::PaddedBuffer data;
+      const fileFailure read =
+          readRegularFileAt(dir, "go.json", data, readOptions()).Failure;
+      return reasonCode(listing.Status.Failure) + (listed ? 0 : 50) +
+             (read == fileFailure::kNoPermission ? 0 : 100);
+    });
+    if (status == 77) GTEST_SKIP() << "no unprivileged user to run as";
+    EXPECT_EQ(status, reasonCode(c.want));
+  }
+  chmod(tmp.sub("month").c_str(), 0755);
 }
 
 }  // namespace

@@ -4,11 +4,9 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "store/descriptor.h"
 
@@ -33,24 +31,6 @@ opening refusedFor(int err) {
 
 opening opened(int fd, const struct stat& looked) {
   return {openingEnd::kOpened, {}, fd, looked};
-}
-
-// The decimal text of the descriptor `fd` (never negative) after `prefix`,
-// NUL-terminated, in `out`: one per file that takes way b, where snprintf
-// cost 630 instructions a call.
-template <std::size_t N>
-const char* fdPath(std::string_view prefix, int fd, char (&out)[N]) {
-  static_assert(N >= 32);
-  char digits[12];
-  int n = 0;
-  for (unsigned v = static_cast<unsigned>(fd);; v /= 10) {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    if (v < 10) break;
-  }
-  char* p = std::copy(prefix.begin(), prefix.end(), out);
-  while (n > 0) *p++ = digits[--n];
-  *p = '\0';
-  return out;
 }
 
 // Way a: the entry the listing showed as a regular file, opened for reading
