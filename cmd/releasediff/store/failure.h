@@ -11,7 +11,8 @@ enum class fileFailure {
   kNotRegularFile,  // reading a directory, FIFO, socket or device
   kNoPermission,
   kReadError,  // a loop of links, a path too long, a file too large
-  // The file changed at each of a few reads, or stayed busy (a lease).
+  // The file changed at each of a few reads, stayed busy (a lease), or
+  // grew past what its first look allows.
   kChanging,
   // Failures of the process or the machine, not of the file: nothing found
   // can be trusted to say what the tree holds. Error holds the reason.

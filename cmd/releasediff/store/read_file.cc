@@ -29,10 +29,12 @@ constexpr long long kRecentNs = 200'000'000;
 
 // The data is read in chunks that double from a first one, so the memory
 // follows the bytes that arrive, not the size a sparse file claims; a
-// buffer that already has the room is filled at once. A file may yield its
-// size and this margin before it counts as growing while read.
+// buffer that already has the room is filled at once. No attempt at a file
+// may take more than its size at the first look and kReadMargin, so that a
+// file that grows faster than it is read costs what it was when first
+// seen, not what it has grown to by the last attempt.
 constexpr std::size_t kFirstChunk = std::size_t{1} << 20;
-constexpr std::size_t kMargin = std::size_t{1} << 16;
+constexpr std::size_t kMargin = kReadMargin;
 
 bool sameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -108,13 +110,18 @@ attempt readFailure(int err) {
   return settled(s.Failure, s.Error);
 }
 
-// Reads `fd`, which `looked` describes, into `data`.
-attempt readOpened(int fd, const struct stat& looked,
+// The size `st` gives, never negative.
+std::size_t sizeOf(const struct stat& st) {
+  return st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+}
+
+// Reads `fd`, which `looked` describes, into `data`, taking `bound` bytes
+// at most.
+attempt readOpened(int fd, const struct stat& looked, std::size_t bound,
                    memory::PaddedBuffer& data, const readOptions& o) {
   const systemCalls& calls = *o.Calls;
-  const std::size_t claimed =
-      looked.st_size > 0 ? static_cast<std::size_t>(looked.st_size) : 0;
-  const std::size_t limit = claimed + kMargin;
+  const std::size_t claimed = sizeOf(looked);
+  const std::size_t limit = std::min(claimed + kMargin, bound);
   // One byte more than the size lets the read that sees the end go
   // without growing the buffer.
   if (!data.Resize(
@@ -126,7 +133,11 @@ attempt readOpened(int fd, const struct stat& looked,
   bool started = false;
   for (;;) {
     if (used == data.Size()) {
-      if (used > limit) return kAgain;  // it grows as it is read
+      // It grows as it is read: to be tried again, unless it has grown
+      // past what the file may take in all.
+      if (used > limit) {
+        return used > bound ? settled(fileFailure::kChanging) : kAgain;
+      }
       // Bytes that already show the file to be of no use are not followed
       // by more: the reader refuses them as it would refuse the whole.
       if (showsNoUse(o, data.Data() + judged, used - judged, started)) {
@@ -151,9 +162,11 @@ attempt readOpened(int fd, const struct stat& looked,
   return {};
 }
 
+// One attempt at `name`. `bound` is what the file may take in all, set
+// from its size at the first look.
 attempt readOnce(const lookupDirectory& dir, const char* name,
-                 listedType listed, memory::PaddedBuffer& data,
-                 const readOptions& o) {
+                 listedType listed, std::size_t& bound,
+                 memory::PaddedBuffer& data, const readOptions& o) {
   data.Clear();
   const opening file = openRegularFile(dir, name, listed, o);
   if (file.End == openingEnd::kRefused)
@@ -161,8 +174,12 @@ attempt readOnce(const lookupDirectory& dir, const char* name,
   if (file.End == openingEnd::kAgain) return kAgain;
   const int fd = file.Fd;
   const fdCloser closer{*o.Calls, fd};
+  const std::size_t claimed = sizeOf(file.Looked);
+  if (bound == 0) bound = claimed + kMargin;
+  // Grown past it since the first look: changing, and not read again.
+  if (claimed > bound) return settled(fileFailure::kChanging);
   hook(o, readStage::kOpened, fd);
-  const attempt read = readOpened(fd, file.Looked, data, o);
+  const attempt read = readOpened(fd, file.Looked, bound, data, o);
   if (read.End != attemptEnd::kSettled ||
       read.Status.Failure != fileFailure::kNone) {
     data.Clear();
@@ -189,8 +206,9 @@ attempt readOnce(const lookupDirectory& dir, const char* name,
 fileStatus readAt(const lookupDirectory& dir, const char* name,
                   listedType listed, memory::PaddedBuffer& data,
                   const readOptions& o) {
+  std::size_t bound = 0;  // none yet: kMargin at least once set
   for (int i = 0; i < kAttempts; ++i) {
-    const attempt a = readOnce(dir, name, listed, data, o);
+    const attempt a = readOnce(dir, name, listed, bound, data, o);
     if (a.End == attemptEnd::kSettled) {
       if (a.Status.Failure != fileFailure::kNone) data.Clear();
       return a.Status;

@@ -3,6 +3,7 @@
 #ifndef RELEASEDIFF_STORE_READ_FILE_H_
 #define RELEASEDIFF_STORE_READ_FILE_H_
 
+#include <cstddef>
 #include <string>
 
 #include "internal/memory/padded_buffer.h"
@@ -10,6 +11,11 @@
 #include "store/failure.h"
 #include "store/open_file.h"
 #include "store/options.h"
+
+// What a file may yield beyond its size before it counts as growing while
+// read; no attempt at a file takes more than its size at the first look and
+// this margin.
+inline constexpr std::size_t kReadMargin = std::size_t{1} << 16;
 
 // The entry `name` of `dir` into `data`, whose memory is reused; `data` is
 // empty unless the result is kNone. Only a regular file (after following
@@ -20,8 +26,9 @@
 // claims. A file whose size or times differ between the looks before and
 // after the read, that gives more bytes than its size and a small margin,
 // that is busy, or whose times are so recent that a write may go unseen, is
-// read again after a pause, a few times at most, and is then kChanging. A
-// call interrupted by a signal is made again.
+// read again after a pause, a few times at most, and is then kChanging; so
+// is a file that has grown past its size at the first look and the margin,
+// at once. A call interrupted by a signal is made again.
 fileStatus readRegularFileAt(const lookupDirectory& dir,
                              const std::string& name,
                              memory::PaddedBuffer& data,

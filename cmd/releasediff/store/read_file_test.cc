@@ -373,7 +373,8 @@ struct fileChanger {
 
 // Every attempt's look before the read and look after it must agree; a
 // file changed in between is read again, a few times at most, and then
-// given up as changing, with nothing of any version handed out.
+// given up as changing, with nothing of any version handed out. A file
+// that has grown past its first size and the margin is given up at once.
 TEST(ReadRegularFileAtTest, FileChangedBetweenTheLooksIsReadAgain) {
   const struct {
     const char* what;
@@ -393,7 +394,7 @@ TEST(ReadRegularFileAtTest, FileChangedBetweenTheLooksIsReadAgain) {
       {"rewritten while open", readStage::kOpened, -1, 0,
        fileFailure::kChanging, "", 4},
       {"growing while read", readStage::kOpened, -1, 200000,
-       fileFailure::kChanging, "", 4},
+       fileFailure::kChanging, "", 1},
       {"grown once", readStage::kOpened, 1, 100, fileFailure::kNone,
        "{\"v\":0}" + std::string(100, ' '), 2},
   };
