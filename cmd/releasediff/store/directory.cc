@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -74,7 +75,8 @@ lookupDirectory::lookupDirectory(lookupDirectory&& other) noexcept
       Status(other.Status),
       Path(std::move(other.Path)),
       OwnFds(std::exchange(other.OwnFds, -1)),
-      OwnPid(other.OwnPid) {}
+      OwnPid(other.OwnPid),
+      StampGrainMs(other.StampGrainMs) {}
 
 lookupDirectory& lookupDirectory::operator=(lookupDirectory&& other) noexcept {
   if (this != &other) {
@@ -84,6 +86,7 @@ lookupDirectory& lookupDirectory::operator=(lookupDirectory&& other) noexcept {
     Path = std::move(other.Path);
     OwnFds = std::exchange(other.OwnFds, -1);
     OwnPid = other.OwnPid;
+    StampGrainMs = other.StampGrainMs;
   }
   return *this;
 }
@@ -110,6 +113,18 @@ lookupDirectory openSubdirectory(const lookupDirectory& parent,
   }
   d.Path = std::move(path);
   return d;
+}
+
+void learnStampGrain(lookupDirectory& d, const readOptions& o) {
+  // The magic numbers of the file systems whose times are of even seconds.
+  constexpr long kFat = 0x4d44;        // MSDOS_SUPER_MAGIC: msdos, vfat
+  constexpr long kExFat = 0x2011BAB0;  // EXFAT_SUPER_MAGIC
+  if (d.Fd < 0) return;
+  struct statfs fs;
+  // A file system that cannot say what it is keeps the grain of one second.
+  if (!retried(o, [&] { return o.Calls->fstatfs(d.Fd, &fs) == 0; })) return;
+  const long type = static_cast<long>(fs.f_type);
+  d.StampGrainMs = type == kFat || type == kExFat ? 2000 : 1000;
 }
 
 namespace {

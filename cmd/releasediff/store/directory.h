@@ -44,6 +44,9 @@ struct lookupDirectory {
   // a page cleared on fork would save the call, but an emulated system
   // may accept that advice and not keep it.
   int OwnPid = 0;
+  // What a file time with no sub-second part may stand for: any time of
+  // this many milliseconds after it (learnStampGrain).
+  int StampGrainMs = 1000;
 
   lookupDirectory() = default;
   lookupDirectory(lookupDirectory&& other) noexcept;
@@ -64,6 +67,12 @@ lookupDirectory openLookupDirectory(const std::string& dir,
 lookupDirectory openSubdirectory(const lookupDirectory& parent,
                                  const std::string& name, std::string path,
                                  const readOptions& o = readOptions());
+
+// Sets d.StampGrainMs from the file system that holds `d`: 2000 where it
+// keeps times of even seconds (FAT, exFAT), else 1000, for the file systems
+// that keep whole seconds (ext4 with small inodes, HFS+, some network file
+// systems). One call for the directory, none for its files.
+void learnStampGrain(lookupDirectory& d, const readOptions& o = readOptions());
 
 struct dirListing {
   std::vector<dirEntry> Entries;  // empty unless Status.Failure is kNone

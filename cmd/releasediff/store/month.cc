@@ -18,6 +18,7 @@ cacheMonth openMonth(const std::string& path, const readOptions& o) {
   cacheMonth month;
   month.Path = path;
   month.Dir = openLookupDirectory(path, o);
+  learnStampGrain(month.Dir, o);
   return month;
 }
 
@@ -54,6 +55,7 @@ cacheMonth findLatestMonth(const std::string& root, const readOptions& o) {
     // not the one opened, and what stands at the path is taken as any
     // directory named by the user, a link to one included.
     month.Dir = openLookupDirectory(month.Path, o);
+    learnStampGrain(month.Dir, o);
     if (month.Dir.Status.Failure == fileFailure::kCannotOpen) {
       month.Status = month.Dir.Status;
       month.FailedPath = month.Path;
@@ -61,6 +63,7 @@ cacheMonth findLatestMonth(const std::string& root, const readOptions& o) {
     return month;
   }
   month.Dir = openSubdirectory(rootDir, latest, month.Path, o);
+  learnStampGrain(month.Dir, o);
   switch (month.Dir.Status.Failure) {
     case fileFailure::kNotDirectory:
       // Listed as a directory, it is a link or something else by now.

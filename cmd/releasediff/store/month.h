@@ -21,7 +21,8 @@ struct cacheMonth {
   // A failure that ends the run, of the directory FailedPath: the root
   // could not be listed (kCannotList, kOutOfMemory), the month could not
   // be opened (kCannotOpen), or the month was replaced by a link or what
-  // is not a directory once listed (kChanging).
+  // is not a directory once listed, or the root's text no longer leads to
+  // the root that was held (kChanging).
   fileStatus Status;
   std::string FailedPath;
 };
@@ -30,7 +31,8 @@ struct cacheMonth {
 // when there is none or the root cannot be listed for a reason of its own.
 // A root that cannot be listed for a reason of the process or the machine
 // (EIO, or busy beyond the tries) is a failure, never a root without
-// months.
+// months. The month's file system is asked once for the grain of its file
+// times (learnStampGrain).
 cacheMonth findLatestMonth(const std::string& root,
                            const readOptions& o = readOptions());
 

@@ -142,6 +142,12 @@ TEST(FindLatestMonthTest, RootThatFailsToListIsAFailureNotAnEmptyRoot) {
        EIO,
        month,
        month},
+      {"no grain told",
+       {{call::kFstatfs, EIO}},
+       fileFailure::kNone,
+       0,
+       month,
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

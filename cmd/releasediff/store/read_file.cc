@@ -14,16 +14,15 @@
 namespace {
 
 // Attempts at reading a file that changes or stays busy, and how recent a
-// file time is too recent. File times are stamped
-// by a coarse clock (a tick of a few milliseconds) when a write begins, so
-// a write within the tick of the one before leaves them as they were, and
-// a writer held up part way through a write leaves a torn file whose times
-// stay as they were. Only a file whose times are older than a writer is
-// likely to be held up is taken as still: against a writer rewriting a
-// file in place in a loop on a loaded machine (load 56 on 15 cores), 15
-// of 100 runs still read a torn file with 20 ms, none of 200 with 200 ms.
-// A file that is too recent is read again once its times are old enough,
-// so a file written just before the run costs it one wait of up to that.
+// file time is too recent. File times are stamped by a coarse clock (a
+// tick of a few milliseconds) when a write begins, so a write within the
+// tick of the one before leaves them as they were, and a writer held up
+// part way through a write leaves a torn file whose times stay as they
+// were. Only a file whose times are older than a writer is likely to be
+// held up is taken as still. A file that is too recent is read again once
+// its times are old enough, so a file written just before the run costs
+// it one wait of up to that (and the grain of its times, where they keep
+// whole seconds).
 constexpr int kAttempts = 4;
 constexpr long long kRecentNs = 200'000'000;
 
@@ -46,19 +45,24 @@ bool sameLook(const struct stat& a, const struct stat& b) {
          sameTime(a.st_ctim, b.st_ctim);
 }
 
-// How many milliseconds from `now` on `t` stops being recent: within
-// kRecentNs of `now` on either side (0 when it is not). A time far in the
-// future is no sign of a write now: a write would set it to now.
-int msUntilSettled(const timespec& t, const timespec& now) {
+// How many milliseconds from `now` on the stamp `t` stops being recent: 0
+// when it is not. A stamp is recent while a time it may stand for is
+// within kRecentNs of `now`: a stamp with no sub-second part, from a file
+// system that keeps whole seconds, stands for any time of the `grainMs`
+// after it. A time far in the future is no sign of a write now: a write
+// would set it to now.
+int msUntilSettled(const timespec& t, const timespec& now, int grainMs) {
   // Seconds apart first: anyone who can write the cache can set its times
   // to any second, and the distance of such a time in nanoseconds (or even
-  // in seconds, from a clock near the other end) does not fit.
-  if (t.tv_sec < now.tv_sec - 1 || t.tv_sec > now.tv_sec + 1) return 0;
+  // in seconds, from a clock near the other end) does not fit. A stamp 4
+  // seconds old or more is past any grain and kRecentNs.
+  if (t.tv_sec < now.tv_sec - 3 || t.tv_sec > now.tv_sec + 1) return 0;
+  const long long spread = t.tv_nsec == 0 ? grainMs * 1'000'000LL : 0;
   const long long ns =
       (static_cast<long long>(now.tv_sec) - t.tv_sec) * 1'000'000'000LL +
       (now.tv_nsec - t.tv_nsec);
-  if (ns >= kRecentNs || ns <= -kRecentNs) return 0;
-  return static_cast<int>((kRecentNs - ns) / 1'000'000) + 1;
+  if (ns >= spread + kRecentNs || ns <= -kRecentNs) return 0;
+  return static_cast<int>((spread + kRecentNs - ns) / 1'000'000) + 1;
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -194,8 +198,9 @@ attempt readOnce(const lookupDirectory& dir, const char* name,
   if (!sameLook(file.Looked, after)) return kAgain;
   if (o.Now) {
     const timespec now = o.Now();
-    const int wait = std::max(msUntilSettled(after.st_mtim, now),
-                              msUntilSettled(after.st_ctim, now));
+    const int grain = dir.StampGrainMs;
+    const int wait = std::max(msUntilSettled(after.st_mtim, now, grain),
+                              msUntilSettled(after.st_ctim, now, grain));
     // The clock asked may lag the times by a tick: never less than a pause.
     if (wait > 0) return againIn(std::max(wait, kPauseMs));
   }

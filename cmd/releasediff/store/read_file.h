@@ -25,7 +25,8 @@ inline constexpr std::size_t kReadMargin = std::size_t{1} << 16;
 // The memory taken follows the bytes that arrive, not the size the file
 // claims. A file whose size or times differ between the looks before and
 // after the read, that gives more bytes than its size and a small margin,
-// that is busy, or whose times are so recent that a write may go unseen, is
+// that is busy, or whose times are so recent that a write may go unseen
+// (dir.StampGrainMs says how recent a time of whole seconds may be), is
 // read again after a pause, a few times at most, and is then kChanging; so
 // is a file that has grown past its size at the first look and the margin,
 // at once. A call interrupted by a signal is made again.

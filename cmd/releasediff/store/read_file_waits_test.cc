@@ -1,9 +1,12 @@
-// What a file that may still be written costs a run: the bytes a growing
-// file may take.
+// What a file that may still be written costs a run: the waits for times
+// that are recent, with the grain of file systems that keep whole seconds,
+// and the bytes a growing file may take.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -13,9 +16,135 @@
 
 namespace {
 
+using testutil::call;
 using testutil::failingCalls;
 using testutil::TempDir;
 using testutil::writeFile;
+
+constexpr long kFat = 0x4d44;
+constexpr long kExFat = 0x2011BAB0;
+
+timespec changeTime(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+  return st.st_ctim;
+}
+
+timespec plusMs(timespec t, long long ms) {
+  const long long ns = t.tv_nsec + ms * 1'000'000;
+  t.tv_sec += static_cast<time_t>(ns / 1'000'000'000);
+  t.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+  return t;
+}
+
+// A clock that the pauses move on: it reads `start` and every pause since.
+struct scriptedTime {
+  timespec Start{};
+  long long PausedMs = 0;
+  std::vector<int> Pauses;
+
+  void wire(readOptions& o) {
+    o.Now = [this] { return plusMs(Start, PausedMs); };
+    o.Pause = [this](int ms) {
+      Pauses.push_back(ms);
+      PausedMs += ms;
+    };
+  }
+};
+
+// A file written just before the read is recent for 200 ms after its
+// times. Where they carry no sub-second part, the file system keeps whole
+// seconds, and a stamp stands for any time of the second after it (two
+// where the month's file system keeps even seconds, FAT's): a file
+// rewritten within that second keeps its times, so it is recent until
+// 200 ms after that second ends, and read once it is not.
+TEST(ReadRegularFileAtTest, TimesOfWholeSecondsStandForTheirGrain) {
+  TempDir tmp;
+  writeFile(tmp.sub("x.json"), "{}");
+  const timespec changed = changeTime(tmp.sub("x.json"));
+  const timespec second{changed.tv_sec, 0};
+  const struct {
+    const char* what;
+    bool wholeSeconds;
+    long fileSystem;  // 0: the real one
+    timespec now;     // at the first look
+    std::vector<int> pauses;
+  } cases[] = {
+      {"fine times, 100 ms old", false, 0, plusMs(changed, 100), {101}},
+      {"fine times, 500 ms old", false, 0, plusMs(changed, 500), {}},
+      {"whole seconds, 500 ms into the second",
+       true,
+       0,
+       plusMs(second, 500),
+       {701}},
+      {"whole seconds, 1.3 s after the stamp",
+       true,
+       0,
+       plusMs(second, 1300),
+       {}},
+      {"whole seconds on FAT, 1.3 s after",
+       true,
+       kFat,
+       plusMs(second, 1300),
+       {901}},
+      {"whole seconds on exFAT, 2 s after",
+       true,
+       kExFat,
+       plusMs(second, 2000),
+       {201}},
+      {"whole seconds on FAT, 2.3 s after",
+       true,
+       kFat,
+       plusMs(second, 2300),
+       {}},
+      {"fine times on FAT, 500 ms old", false, kFat, plusMs(changed, 500), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    failingCalls calls;
+    calls.WholeSeconds = c.wholeSeconds;
+    calls.FileSystem = c.fileSystem;
+    scriptedTime time{c.now, 0, {}};
+    readOptions o;
+    o.Calls = &calls;
+    time.wire(o);
+    lookupDirectory dir = openLookupDirectory(tmp.path(), o);
+    learnStampGrain(dir, o);
+    memory::PaddedBuffer data;
+    EXPECT_EQ(readRegularFileAt(dir, "x.json", data, o).Failure,
+              fileFailure::kNone);
+    EXPECT_EQ(data.View(), "{}");
+    EXPECT_EQ(time.Pauses, c.pauses);
+  }
+}
+
+// The file system is asked once, when the month is opened, and a signal
+// that interrupts the asking does not lose the answer; one that cannot
+// answer keeps the grain of one second.
+TEST(ReadRegularFileAtTest, GrainIsLearntOnceFromTheFileSystem) {
+  TempDir tmp;
+  const struct {
+    const char* what;
+    std::vector<testutil::callFailure> failures;
+    int grainMs;
+    int asked;
+  } cases[] = {
+      {"asked", {}, 2000, 1},
+      {"interrupted", {{call::kFstatfs, EINTR}}, 2000, 2},
+      {"failing", {{call::kFstatfs, EIO}}, 1000, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    failingCalls calls(c.failures);
+    calls.FileSystem = kFat;
+    readOptions o;
+    o.Calls = &calls;
+    lookupDirectory dir = openLookupDirectory(tmp.path(), o);
+    learnStampGrain(dir, o);
+    EXPECT_EQ(dir.StampGrainMs, c.grainMs);
+    EXPECT_EQ(calls.made(call::kFstatfs), c.asked);
+  }
+}
 
 // Appends `n` bytes to the file at `path`.
 void append(const std::string& path, std::size_t n) {
