@@ -126,10 +126,13 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
   using timePoint = std::chrono::steady_clock::time_point;
   const timePoint runStart = clock.SteadyNow();
 
-  // What the store's steps may do: the file-time clock and the pause.
+  // What the store's steps may do: the file-time clock, the pause and the
+  // one budget of waits that all of them draw from.
+  waitBudget waits;
   readOptions read;
   read.Now = clock.FileTimeNow;
   read.Pause = clock.Pause;
+  read.Budget = &waits;
 
   cacheMonth live = findLatestMonth(opts.liveDir, read);
   if (live.Status.Failure != fileFailure::kNone) {

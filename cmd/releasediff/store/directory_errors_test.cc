@@ -180,6 +180,32 @@ TEST(ListDirectoryTest, FailingCallsAreMadeAgainOrEndTheListing) {
   }
 }
 
+// The tries of a busy directory draw on the run's budget of waits: once it
+// is spent, a directory still busy fails at once.
+TEST(ListDirectoryTest, BusyDirectoryDrawsOnTheBudget) {
+  TempDir tmp;
+  writeFile(tmp.sub("dir/file"), "x");
+  const lookupDirectory dir = openLookupDirectory(tmp.sub("dir"));
+  for (const int budgetMs : {1000, 30, 0}) {
+    SCOPED_TRACE(budgetMs);
+    const failingCalls calls({{call::kReaddir, EAGAIN, 1, -1}});
+    waitBudget budget{budgetMs};
+    std::vector<int> pauses;
+    readOptions o;
+    o.Calls = &calls;
+    o.Budget = &budget;
+    o.Pause = [&pauses](int ms) { pauses.push_back(ms); };
+    const dirListing listing = listDirectory(dir, o);
+    EXPECT_EQ(listing.Status.Failure, fileFailure::kCannotList);
+    EXPECT_EQ(listing.Status.Error, EAGAIN);
+    const std::vector<int> want = budgetMs == 1000
+                                      ? std::vector<int>{20, 20, 20}
+                                  : budgetMs == 30 ? std::vector<int>{20, 10}
+                                                   : std::vector<int>{};
+    EXPECT_EQ(pauses, want);
+  }
+}
+
 // Opening a directory to hold it meets the same calls: a signal or a busy
 // moment is waited out, a device that fails is the machine's.
 TEST(ListDirectoryTest, OpeningADirectoryIsMadeAgainOrFails) {

@@ -11,8 +11,9 @@ enum class fileFailure {
   kNotRegularFile,  // reading a directory, FIFO, socket or device
   kNoPermission,
   kReadError,  // a loop of links, a path too long, a file too large
-  // The file changed at each of a few reads, stayed busy (a lease), or
-  // grew past what its first look allows.
+  // The file changed at each of a few reads, stayed busy (a lease), grew
+  // past what its first look allows, or was still changing when the run's
+  // waits were spent.
   kChanging,
   // Failures of the process or the machine, not of the file: nothing found
   // can be trusted to say what the tree holds. Error holds the reason.

@@ -22,7 +22,7 @@ namespace {
 // held up is taken as still. A file that is too recent is read again once
 // its times are old enough, so a file written just before the run costs
 // it one wait of up to that (and the grain of its times, where they keep
-// whole seconds).
+// whole seconds), within the run's budget of waits.
 constexpr int kAttempts = 4;
 constexpr long long kRecentNs = 200'000'000;
 
@@ -212,13 +212,14 @@ fileStatus readAt(const lookupDirectory& dir, const char* name,
                   listedType listed, memory::PaddedBuffer& data,
                   const readOptions& o) {
   std::size_t bound = 0;  // none yet: kMargin at least once set
-  for (int i = 0; i < kAttempts; ++i) {
+  for (int i = 1;; ++i) {
     const attempt a = readOnce(dir, name, listed, bound, data, o);
     if (a.End == attemptEnd::kSettled) {
       if (a.Status.Failure != fileFailure::kNone) data.Clear();
       return a.Status;
     }
-    if (i + 1 < kAttempts && o.Pause) o.Pause(a.PauseMs);
+    // The last attempt, or a budget of waits spent: changing at once.
+    if (i == kAttempts || !pauseWithin(o, a.PauseMs)) break;
   }
   data.Clear();
   return {fileFailure::kChanging, 0};

@@ -27,9 +27,10 @@ inline constexpr std::size_t kReadMargin = std::size_t{1} << 16;
 // after the read, that gives more bytes than its size and a small margin,
 // that is busy, or whose times are so recent that a write may go unseen
 // (dir.StampGrainMs says how recent a time of whole seconds may be), is
-// read again after a pause, a few times at most, and is then kChanging; so
-// is a file that has grown past its size at the first look and the margin,
-// at once. A call interrupted by a signal is made again.
+// read again after a pause drawn from options.Budget, a few times at most,
+// and is then kChanging; so is a file that has grown past its size at the
+// first look and the margin, at once, and one that would be waited for
+// when the budget is spent. A call interrupted by a signal is made again.
 fileStatus readRegularFileAt(const lookupDirectory& dir,
                              const std::string& name,
                              memory::PaddedBuffer& data,

@@ -1,11 +1,12 @@
 // What a file that may still be written costs a run: the waits for times
 // that are recent, with the grain of file systems that keep whole seconds,
-// and the bytes a growing file may take.
+// the one budget those waits share, and the bytes a growing file may take.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -143,6 +144,56 @@ TEST(ReadRegularFileAtTest, GrainIsLearntOnceFromTheFileSystem) {
     learnStampGrain(dir, o);
     EXPECT_EQ(dir.StampGrainMs, c.grainMs);
     EXPECT_EQ(calls.made(call::kFstatfs), c.asked);
+  }
+}
+
+// Waits for files that stay recent draw on one budget for the whole run:
+// a file waits while the budget lasts, and once it is spent every file
+// that would be waited for is changing at once, without a pause; a file
+// with nothing to wait for is read as ever. Here every look gives the same
+// times, and the clock stands still at them.
+TEST(ReadRegularFileAtTest, WaitsShareTheRunsBudget) {
+  TempDir tmp;
+  for (const char* name : {"a.json", "b.json", "c.json"}) {
+    writeFile(tmp.sub(name), "{}");
+  }
+  const timespec stamp{1'700'000'000, 500'000'000};
+  const struct {
+    const char* what;
+    int budgetMs;  // -1: no budget
+    std::vector<int> pauses;
+  } cases[] = {
+      {"no budget", -1, {201, 201, 201, 201, 201, 201, 201, 201, 201}},
+      {"a budget for some", 500, {201, 201, 98}},
+      {"a budget spent", 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    failingCalls calls;
+    calls.Stamp = stamp;
+    waitBudget budget{c.budgetMs};
+    timespec now = stamp;
+    std::vector<int> pauses;
+    readOptions o;
+    o.Calls = &calls;
+    o.Now = [&now] { return now; };
+    o.Pause = [&pauses](int ms) { pauses.push_back(ms); };
+    if (c.budgetMs >= 0) o.Budget = &budget;
+    const lookupDirectory dir = openLookupDirectory(tmp.path());
+    memory::PaddedBuffer data;
+    for (const char* name : {"a.json", "b.json", "c.json"}) {
+      EXPECT_EQ(readRegularFileAt(dir, name, data, o).Failure,
+                fileFailure::kChanging)
+          << name;
+    }
+    EXPECT_EQ(pauses, c.pauses);
+    if (c.budgetMs >= 0) {
+      EXPECT_EQ(budget.LeftMs, 0);
+    }
+    now = plusMs(stamp, 10'000);
+    EXPECT_EQ(readRegularFileAt(dir, "a.json", data, o).Failure,
+              fileFailure::kNone);
+    EXPECT_EQ(data.View(), "{}");
   }
 }
 

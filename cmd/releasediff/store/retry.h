@@ -1,5 +1,5 @@
 // Steps tried again while they fail for a reason of the moment: at once
-// after a signal, after a pause while busy.
+// after a signal, after a pause drawn from the run's budget while busy.
 #ifndef RELEASEDIFF_STORE_RETRY_H_
 #define RELEASEDIFF_STORE_RETRY_H_
 
@@ -13,8 +13,8 @@
 inline constexpr int kPauseMs = 20;
 inline constexpr int kBusyTries = 4;
 
-// Pauses for `ms` before another try of a step; false when the step is to
-// be given up instead.
+// Pauses for `ms`, drawn from the run's budget: only what is left of it,
+// and not at all (false) once it is spent, when the step is given up.
 bool pauseWithin(const readOptions& o, int ms);
 
 // `call()`, made again while it fails (returns a negative number) with
@@ -30,7 +30,8 @@ auto uninterrupted(Call call) {
 // Runs `step`, which returns whether it succeeded and leaves errno set when
 // it did not, until it succeeds or fails for a lasting reason: again at
 // once after EINTR, again after a pause after a busy error, kBusyTries
-// times at most. Whether it succeeded; errno is then the last failure's.
+// times at most and while the budget lasts. Whether it succeeded; errno is
+// then the last failure's.
 template <class Step>
 bool retried(const readOptions& o, Step step) {
   int busy = 0;
