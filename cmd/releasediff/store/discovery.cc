@@ -12,9 +12,9 @@ constexpr std::string_view kCacheSuffix = ".json";
 // A name's first 16 bytes as two numbers that order as the bytes do, padded
 // with zeros, and where the name is. Names whose keys differ order as their
 // keys (a padding zero stands where the shorter name has ended); only
-// those with equal keys need their bytes compared. Sorting the keys instead
-// of the names: tiny (195,000 names) 333M -> 136M instructions for the
-// discovery.
+// those with equal keys need their bytes compared, so the sort moves and
+// compares small keys instead of strings. Tested by
+// DiscoverPackagesTest.LongAndPrefixNamesInByteOrder.
 struct nameKey {
   std::uint64_t High = 0;
   std::uint64_t Low = 0;
@@ -76,7 +76,7 @@ packageNames discoverPackages(const cacheMonth& live, const cacheMonth& go,
       return found;
     }
     // Room for the listing at once rather than by doubling, each step of
-    // which faults in fresh pages (tiny: 1,570 faults of 20,345).
+    // which faults in fresh pages.
     pkgs.reserve(pkgs.size() + listing.Entries.size());
     for (dirEntry& e : listing.Entries) {
       if (e.Name.size() >= kCacheSuffix.size() &&

@@ -7,8 +7,8 @@
 // another over it, or put a link, a directory, a FIFO or a socket in its
 // place, and swap the month itself. The run must never wait on a FIFO,
 // read a device, read a file of another month than the one it listed, or
-// take a torn file for a whole one. What can change, between which two
-// looks, and what holds it:
+// take a torn file for a whole one, save in the cases of 4. What can
+// change, between which two looks, and what holds it:
 //
 // 1. The month, between the root's listing and its opening: the entry
 //    found to be a directory is opened from the root's descriptor without
@@ -20,7 +20,14 @@
 //    takes a ".." against the segment before it names another directory
 //    than the one listed, so its month is opened at its text, month.cc.)
 //    Tested by HostileE2eTest.MonthDirectoryThatIsALinkIsNotAMonth and
-//    RootWithDotDotAfterALinkIsReadWhereItsTextLeads.
+//    RootWithDotDotAfterALinkIsReadWhereItsTextLeads. A directory is
+//    listed with permission to read it alone, as a listing needs no more:
+//    the very directory held is opened for reading through /proc/self/fd;
+//    without /proc, "." is looked up in it (which needs search permission
+//    too), and where that is refused its text is opened and kept only if
+//    it is the directory held (else the directory changed). Tested by
+//    ListDirectoryTest.ReadableDirectoryThatCannotBeSearchedIsListed and
+//    HostileE2eTest.DirectoryThatCanBeReadButNotSearched.
 //
 // 2. A file's entry, between the month's listing and the file's opening:
 //    it may have become anything. openRegularFile takes one of three ways.
@@ -59,9 +66,64 @@
 //
 // 3. The file, between its opening and the end of its read: it may be
 //    rewritten in place, grow, shrink or be renamed over. That is the
-//    read's to see (read_file.h): it compares the looks before and after,
-//    bounds what it takes by the size it saw, and waits out times so recent
-//    that a write may still be going on.
+//    read's to see (read_file.h). It compares the looks before and after
+//    (device, inode, size, modification and change times) and reads a file
+//    that differs again, a few times at most (tested by
+//    ReadRegularFileAtTest.FileChangedBetweenTheLooksIsReadAgain). No
+//    attempt takes more than the file's size at its first look and a
+//    margin, and a file grown past that is changing at once, so a writer
+//    faster than the read costs what the file was when first seen (tested
+//    by GrowthIsBoundedByTheFirstLook). A file whose times are so recent
+//    that a write may still be going on is waited for (tested by
+//    RecentFileIsWaitedForAndReadAgain); a time with no sub-second part,
+//    from a file system that keeps whole seconds, may stand for any time
+//    of the second after it, or of the two after it on FAT's (tested by
+//    TimesOfWholeSecondsStandForTheirGrain). All the waits of a run, for
+//    files and busy directories, draw on one budget of about two seconds;
+//    once it is spent a file that would be waited for is changing at once
+//    (tested by WaitsShareTheRunsBudget and
+//    ChangingE2eTest.BusyFilesShareOneBudgetOfWaits).
+//
+// 4. What no look can see. A writer that stores into the file through a
+//    shared mapping stamps its times only at its first store into a page
+//    that was clean: stores into pages already dirty change bytes and
+//    leave size and times alone. One that stalls half way through its
+//    writes for longer than the wait for recent times leaves a torn file
+//    whose size and times hold still. Both can be read as whole. A writer that
+//    writes a new file and renames it over the old one is always read as one
+//    version or the other; the manual page tells writers so.
+//
+// The calls and what their failures say. Every system call of the store is
+// made through readOptions::Calls (the C library's in a run, a test's own
+// in the tests), and what its error number says is the same whichever
+// call gives it (failure.h):
+// - EINTR (a signal came) is never a fact: openat, fstat, fstatat,
+//   fstatfs, read and readdir are made again at once.
+// - EAGAIN and ETXTBSY (busy for now, such as a file under a lease): a
+//   file's attempt ends and another follows after a pause, and a file
+//   still busy after a few is changing; a directory's step (its opening,
+//   each read of its entries, the look at an entry the listing gave no
+//   type for) is made again after a pause, and a directory still busy
+//   after a few fails the run with that reason.
+// - The file's own conditions (missing, not a directory or not a regular
+//   file, no permission, a loop, a path too long, a device or socket with
+//   nothing behind it, too large to describe) make it absent, or a listing
+//   empty, without a message.
+// - Anything else, a device that fails (EIO) or a process out of
+//   descriptors or memory alike, ends the run with a line that names the
+//   path and the reason: it is not known what the tree holds.
+// - close is never made again and what it returns is not looked at: Linux
+//   releases the descriptor whatever close returns, so a second close
+//   could only close one opened since, and a descriptor only read from
+//   holds nothing for close to fail on that the reads and looks before it
+//   did not see.
+// Tested by ReadRegularFileAtTest.CallsThatFailForAMomentAreMadeAgain and
+// ErrorsOfTheMachineAreToldFromTheFilesOwn,
+// ListDirectoryTest.FailingCallsAreMadeAgainOrEndTheListing,
+// BusyDirectoryDrawsOnTheBudget and OpeningADirectoryIsMadeAgainOrFails,
+// FindLatestMonthTest.RootThatFailsToListIsAFailureNotAnEmptyRoot,
+// DiscoverPackagesTest.MonthThatFailsToListNamesItself and
+// HostileE2eTest.ReadThatTheMachineFailsEndsTheRun.
 #ifndef RELEASEDIFF_STORE_OPEN_FILE_H_
 #define RELEASEDIFF_STORE_OPEN_FILE_H_
 
