@@ -14,7 +14,7 @@
 // The clocks a run reads: the steady clock for elapsed times, the wall clock
 // for the prefix of each log line, and the real time as coarse as file
 // times are stamped, with the pause a file written just before it is read
-// is waited for by (fsys.h). main passes the system's clocks, tests
+// is waited for by (store/options.h). main passes the system's clocks, tests
 // scripted ones, as the random generator is passed; without the last two
 // a file is read as it is found.
 struct runClock {
