@@ -78,6 +78,9 @@ class SlotIndex {
     return lookUp(h, same).pos;
   }
 
+  // How many slots the table has: twice the items it holds at least.
+  std::size_t Slots() const { return mask + 1; }
+
   // Asks for the first slot of hash `h` to be brought into the cache.
   void Prefetch(std::uint64_t h) const {
     __builtin_prefetch(&slots[homeOf(tagOf(h))]);
