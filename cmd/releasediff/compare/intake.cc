@@ -130,7 +130,10 @@ inline void queue(const cacheRelease& r, packageState& s) {
     return;
   }
   s.Names.Index.Prefetch(h);
-  l.Ring[l.Added % lookahead::kDepth] = {r, name, h};
+  pendingRelease& p = l.Ring[l.Added % lookahead::kDepth];
+  p.Release = r;
+  p.Name = name;
+  p.Hash = h;
   if (++l.Added - l.Taken == lookahead::kDepth) {
     takePending<kTake>(l.Ring[l.Taken++ % lookahead::kDepth], s);
   }
