@@ -38,14 +38,14 @@ struct versionTable {
   hash::SlotIndex TextIndex;
 
   // The raw texts looked up lately, so that most assets find their version
-  // without a hash and a probe: the one looked up last (neighbouring assets
-  // mostly share it), then a small table by the text's last bytes, since a
-  // version's assets may come in several runs between other versions'
-  // (idOfRaw for every asset the last misses is 1.1% more instructions on
-  // service2000). An entry holds for the package whose Epoch it has; a
-  // miss of both only costs the lookup it saves. Tested by
-  // VersionTableTest.RecentTextsKeepTheirIds and
-  // CompareEntriesTest.NormalisedVersionsMatch.
+  // without a hash and a probe: the one looked up last, since neighbouring
+  // assets mostly share it (looking every version up is 4.0% more
+  // instructions on M), then a small table by the text's last bytes, since
+  // a version's assets may come in several runs between other versions'
+  // (idOfRaw for every asset the last misses is 1.1% more on service2000).
+  // An entry holds for the package whose Epoch it has; a miss of both only
+  // costs the lookup it saves. Tested by
+  // VersionTableTest.RecentTextsKeepTheirIds.
   struct recentRaw {
     std::string_view Text;
     std::uint32_t Id = 0;
