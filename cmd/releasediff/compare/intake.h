@@ -98,6 +98,17 @@ struct packageState {
   static constexpr std::size_t kDirectSlots = std::size_t{1} << 13;
   std::size_t DirectSlots = kDirectSlots;  // lower only to test the ring
 
+  // The comparison's scratch once both files are read (compare.cc), kept
+  // for its memory: taken anew for each package, tiny's comparison is 40%
+  // more instructions (3.5% of the run).
+  struct scopeScratch {
+    std::vector<std::uint8_t> InLive, InGo;  // by version id, 1 in scope
+    std::vector<std::uint8_t> Marks;         // by name id
+    std::vector<std::uint32_t> Marked;
+    std::vector<std::string_view> OnlyLive, OnlyGo;
+  };
+  scopeScratch Scope;
+
   // Takes the releases of the file about to be read, `fileBytes` long, at
   // once or through the ring, by the size its names may give the index.
   // The ring must be empty.
