@@ -6,9 +6,10 @@
 // ids, and its compared values are kept. Go's file is read next, and each
 // Go asset is matched to the last LIVE asset of the same name and version
 // and judged field by field at once, so that nothing of Go's assets but
-// their ids needs to be kept. Between the reader and the tables stands a
-// small ring (lookahead) that hashes each name and asks for its table slot
-// a few releases before the name is looked up.
+// their ids needs to be kept. Each name is hashed as its release comes;
+// where the name index is too large for the cache, a small ring
+// (lookahead) stands between the reader and the tables and asks for the
+// name's table slot a few releases before the name is looked up.
 //
 // Reading a "releases" member that replaces an earlier one, or a file that
 // turns out not to be present, voids what the side had taken: the sink's
