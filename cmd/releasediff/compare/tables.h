@@ -42,7 +42,7 @@ struct versionTable {
   // assets mostly share it (looking every version up is 4.0% more
   // instructions on M), then a small table by the text's last bytes, since
   // a version's assets may come in several runs between other versions'
-  // (idOfRaw for every asset the last misses is 1.1% more on service2000).
+  // (idOfRaw for every asset the last misses is 1.3% more on service2000).
   // An entry holds for the package whose Epoch it has; a miss of both only
   // costs the lookup it saves. Tested by
   // VersionTableTest.RecentTextsKeepTheirIds.
@@ -51,7 +51,7 @@ struct versionTable {
     std::uint32_t Id = 0;
     std::uint32_t Epoch = 0;
   };
-  static constexpr std::size_t kRecent = 16;
+  static constexpr std::size_t kRecent = 64;
   recentRaw Recent[kRecent];
   std::size_t LastRecent = 0;
   std::uint32_t Epoch = 1;
@@ -78,9 +78,9 @@ struct versionTable {
       w ^= static_cast<std::uint32_t>(static_cast<unsigned char>(v[n - 1]))
            << 8;
     }
-    return (w * 0x9E3779B1u) >> 28;
+    return (w * 0x9E3779B1u) >> 26;
   }
-  static_assert(kRecent == 16);
+  static_assert(kRecent == 64);
 
   std::uint32_t idOfRaw(std::string_view v) {
     const auto pos = static_cast<std::uint32_t>(Raw.size());
