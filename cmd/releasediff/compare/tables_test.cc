@@ -32,10 +32,11 @@ TEST(VersionTableTest, RawTextsOfOneNormalFormShareAnId) {
 // other ids, which no entry of the one before may give.
 TEST(VersionTableTest, RecentTextsKeepTheirIds) {
   std::vector<std::string> texts = {"", "1", "v1", "1.2"};
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 100; ++i) {  // more than versionTable::kRecent
     texts.push_back(std::string(static_cast<std::size_t>(i % 7), 'v') +
                     std::to_string(i));
   }
+  ASSERT_GT(texts.size(), versionTable::kRecent);
   versionTable t;
   for (std::size_t package = 0; package < 3; ++package) {
     t.reset(dropV);
