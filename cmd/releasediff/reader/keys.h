@@ -177,6 +177,7 @@ inline fieldId plainField(const char* p) {
 // is 0.6% more instructions on tiny). Tested by
 // DecodeCacheTest.CaseFoldedKeys.
 inline bool isReleasesKey(std::string_view key) {
+  if (key == kReleasesKey) return true;
   for (std::size_t i = 0; i < key.size(); ++i) {
     const char c = key[i];
     if (static_cast<unsigned char>(c) >= 0x80) {
