@@ -34,15 +34,17 @@ class SlotIndex {
   // Empties the index for about `expected` items. The slots keep their
   // memory, so an index reused for one package after another does not
   // fault in fresh pages for each. Costs what was used, not what was
-  // reserved: while at most an eighth of the slots are filled the index
-  // knows which, and clears only those when the slots it has are enough,
-  // so that a file that restarts its list many times is not charged the
-  // whole table each time (bench/growth, the "releases" members); once
-  // more are filled, clearing all costs at most eight slots an item.
-  // A smaller table keeps the zeroed slots past its end, and growing goes
-  // on into them: the names LIVE lists under several versions grow their
-  // index from nothing for each package (0.45% fewer instructions on dense0,
-  // the same peak memory).
+  // reserved: while the index knows which slots are filled (all of them in
+  // a table of up to kFullyLogged slots, else while at most an eighth are
+  // filled), it clears only those, so that a file that restarts its list
+  // many times is not charged the whole table each time (bench/growth, the
+  // "releases" members), nor a package of a few hundred names the table a
+  // larger one before it needed (clearing whole tables instead is 1.4% of
+  // the instructions on service2000); once more are filled, clearing all
+  // costs at most eight slots an item. A smaller table keeps the zeroed
+  // slots past its end, and growing goes on into them: the names LIVE
+  // lists under several versions grow their index from nothing for each
+  // package (0.45% fewer instructions on dense0, the same peak memory).
   void Reset(std::size_t expected) {
     const std::size_t size = sizeFor(expected);
     if (used <= logLimit && size <= slots.size()) {
@@ -53,7 +55,7 @@ class SlotIndex {
     mask = size - 1;
     used = 0;
     filled.clear();
-    logLimit = size <= kLoggable ? size / 8 : 0;
+    logLimit = logLimitFor(size);
   }
 
   // The position of the item with hash `h` that `same(pos)` accepts, or
@@ -76,6 +78,9 @@ class SlotIndex {
     return lookUp(h, same).pos;
   }
 
+  // How many slots the table has: twice the items it holds at least.
+  std::size_t Slots() const { return mask + 1; }
+
   // Asks for the first slot of hash `h` to be brought into the cache.
   void Prefetch(std::uint64_t h) const {
     __builtin_prefetch(&slots[homeOf(tagOf(h))]);
@@ -83,6 +88,9 @@ class SlotIndex {
 
  private:
   static constexpr std::uint64_t kTagMask = ~0ULL << 32;
+  // The largest table whose every filled slot is logged: its log is at
+  // most a fourth of its memory, and the slots it clears are in the cache.
+  static constexpr std::size_t kFullyLogged = std::size_t{1} << 16;
   // The largest table whose filled slots are logged: a slot's place must
   // fit the log's 32 bits.
   static constexpr std::size_t kLoggable = std::size_t{1} << 32;
@@ -115,14 +123,21 @@ class SlotIndex {
     return {-1, i};
   }
 
+  // How many filled slots a table of `size` slots logs: all of them (it is
+  // at most half full) up to kFullyLogged.
+  static std::size_t logLimitFor(std::size_t size) {
+    if (size <= kFullyLogged) return size / 2;
+    return size <= kLoggable ? size / 8 : 0;
+  }
+
   static std::size_t sizeFor(std::size_t count) {
     std::size_t size = 16;
     while (size < count * 2 + 2) size *= 2;
     return size;
   }
 
-  // Moves every item to a larger table; the log of filled slots no longer
-  // holds and is given up until the next Reset.
+  // Moves every item to a larger table. A table that logs every slot logs
+  // the new places; a larger one gives the log up until the next Reset.
   void grow() {
     const std::size_t size = sizeFor(mask + 1);
     memory::HugePageVector<std::uint64_t> old;
@@ -137,12 +152,15 @@ class SlotIndex {
       std::fill(slots.begin(), end, 0);
     }
     mask = size - 1;
-    logLimit = 0;
+    const bool logged = size <= kFullyLogged;
+    logLimit = logged ? logLimitFor(size) : 0;
+    filled.clear();
     for (std::uint64_t slot : old) {
       if (slot == 0) continue;
       std::size_t i = homeOf(slot & kTagMask);
       while (slots[i] != 0) i = (i + 1) & mask;
       slots[i] = slot;
+      if (logged) filled.push_back(static_cast<std::uint32_t>(i));
     }
   }
 

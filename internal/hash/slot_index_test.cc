@@ -73,6 +73,9 @@ TEST(SlotIndexTest, ResetForgetsEveryItem) {
     std::size_t reserved;  // the Reset before the items
     std::uint64_t items;
     std::size_t next;  // the Reset after them
+    // When set, a Reset and as many items before `reserved`, whose memory
+    // the tables after it reuse.
+    std::size_t earlier = 0;
   };
   const resetCase cases[] = {
       {100000, 3, 100000},
@@ -87,9 +90,21 @@ TEST(SlotIndexTest, ResetForgetsEveryItem) {
       // A small table over the zeroed slots of a large one, which the
       // items after it grow into.
       {100000, 30000, 10},
+      // Larger tables in memory a larger one had held: cleared by the log,
+      // or whole, the slots past the small table's end still zero.
+      {10, 3, 100000, 100000},
+      {10, 5000, 100000, 100000},
+      {10, 3, 400000, 100000},
   };
   for (const resetCase& c : cases) {
     table t;
+    if (c.earlier != 0) {
+      t.index.Reset(c.earlier);
+      for (std::uint64_t v = 0; v < c.items; ++v) {
+        t.idOf(v + 7, HashWord(v + 7, kSeed));
+      }
+      t.items.clear();
+    }
     t.index.Reset(c.reserved);
     for (std::uint64_t v = 0; v < c.items; ++v) t.idOf(v, HashWord(v, kSeed));
     t.index.Reset(c.next);

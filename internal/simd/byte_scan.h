@@ -1,5 +1,6 @@
 // Scans of a text for the places of a few bytes: eight bytes per step in a
-// word, or sixteen in a vector where the text is followed by padding.
+// word, or sixteen in a vector where the text is followed by padding; and
+// the last place of one byte, sixteen bytes per step from the end.
 #ifndef RELEASEDIFF_INTERNAL_SIMD_BYTE_SCAN_H_
 #define RELEASEDIFF_INTERNAL_SIMD_BYTE_SCAN_H_
 
@@ -63,6 +64,36 @@ inline bool AnyAtBytesPadded(std::string_view s, At at, Bytes... bytes) {
 #else
   return AnyAtBytes(s, at, bytes...);
 #endif
+}
+
+// The position of the last byte of `s` that equals `b`, or npos. Reads
+// only the bytes of `s`: sixteen per step from the end where there is a
+// vector unit and `s` has sixteen, the last step overlapping the one
+// before it. The asset names cut from paths look for their last "/" this
+// way (a byte loop instead is 5.3% more instructions on service2000);
+// tested by ByteScanTest.FindLastByteFindsTheLastAtEveryPlace.
+inline std::size_t FindLastByte(std::string_view s, char b) {
+#if defined(RELEASEDIFF_SSE2)
+  if (s.size() >= 16) {
+    const __m128i needle = _mm_set1_epi8(b);
+    std::size_t end = s.size();
+    for (;;) {  // Hot: paths, sixteen bytes per step.
+      // No byte at or after `end` is `b`, so the highest hit of an
+      // overlapping block is below it.
+      const std::size_t at = end >= 16 ? end - 16 : 0;
+      const __m128i block =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at));
+      const auto mask = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(block, needle)));
+      if (mask != 0) {
+        return at + static_cast<std::size_t>(31 - __builtin_clz(mask));
+      }
+      if (at == 0) return std::string_view::npos;
+      end = at;
+    }
+  }
+#endif
+  return s.rfind(b);
 }
 
 }  // namespace simd

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,39 @@ TEST(ByteScanTest, PaddedScanOffersExactlyTheMatches) {
       EXPECT_EQ(stoppedAt, want.front()) << n;
     }
   }
+}
+
+// The last place of the byte is found wherever it stands, in texts of
+// every length around the 16-byte steps and at every alignment, with the
+// byte absent, alone, repeated, or next to bytes that differ from it in
+// one bit; the vector path reads no byte outside the text (the asan
+// preset holds it to that, the text copied to a heap block of its size).
+TEST(ByteScanTest, FindLastByteFindsTheLastAtEveryPlace) {
+  for (std::size_t n = 0; n <= 50; ++n) {
+    for (std::size_t offset = 0; offset < 3; ++offset) {
+      std::string s;
+      for (std::size_t i = 0; i < n; ++i)
+        s += "ab.\xaf"
+             "0/_c.x/"[(i * 5) % 11];
+      // Every slash but those at or before `keep` made another byte.
+      for (std::size_t keep = 0; keep <= n; ++keep) {
+        std::string t = s;
+        for (std::size_t i = keep; i < n; ++i) {
+          if (t[i] == '/') t[i] = '.';
+        }
+        const std::string_view part =
+            std::string_view(t).substr(std::min(offset, n));
+        const std::unique_ptr<char[]> heap(new char[part.size()]);
+        std::copy(part.begin(), part.end(), heap.get());
+        const std::string_view text(heap.get(), part.size());
+        EXPECT_EQ(FindLastByte(text, '/'), text.rfind('/'))
+            << n << " " << offset << " " << keep;
+      }
+    }
+  }
+  EXPECT_EQ(FindLastByte("", '/'), std::string_view::npos);
+  EXPECT_EQ(FindLastByte(std::string(40, '/'), '/'), 39u);
+  EXPECT_EQ(FindLastByte("/" + std::string(39, 'a'), '/'), 0u);
 }
 
 }  // namespace

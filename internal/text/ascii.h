@@ -30,7 +30,10 @@ inline bool LowerAsciiWord(std::uint64_t& word) {
 // bytes, eight bytes per step. False as soon as a byte of `s` is not ASCII;
 // `out` is then only partly written. A byte loop instead is 0.6% more
 // instructions on M and 1.1% on skewed; tested by
-// LowerAsciiTest.IntoAgreesWithEachByte.
+// LowerAsciiTest.IntoAgreesWithEachByte. A text of eight bytes or more
+// ends with its last word, which overlaps the one before, rather than
+// with copies of the bytes left (calls of memcpy, 0.7% more instructions
+// on denseskew30).
 inline bool LowerAsciiInto(std::string_view s, char* out) {
   std::size_t i = 0;
   for (; i + 8 <= s.size(); i += 8) {  // Hot: asset names and field values.
@@ -38,7 +41,12 @@ inline bool LowerAsciiInto(std::string_view s, char* out) {
     if (!LowerAsciiWord(word)) return false;
     std::memcpy(out + i, &word, 8);
   }
-  if (i < s.size()) {
+  if (i < s.size() && i >= 8) {
+    const std::size_t last = s.size() - 8;
+    std::uint64_t word = simd::Load64(s.data() + last);
+    if (!LowerAsciiWord(word)) return false;
+    std::memcpy(out + last, &word, 8);
+  } else if (i < s.size()) {
     std::uint64_t word = 0;
     std::memcpy(&word, s.data() + i, s.size() - i);
     if (!LowerAsciiWord(word)) return false;

@@ -48,34 +48,34 @@ constexpr std::uint8_t kInGo = 2;
 
 // Marks, per name id, the sides whose scope lists the name, noise or not:
 // a name both sides list is in neither one-sided list either way.
-void markScoped(const sideAssets& side, const std::vector<bool>& inScope,
-                std::uint8_t bit, std::vector<std::uint8_t>& marks) {
+void markScoped(const sideAssets& side,
+                const std::vector<std::uint8_t>& inScope, std::uint8_t bit,
+                std::vector<std::uint8_t>& marks) {
   for (const assetRef& a : side.Assets) {
     if (inScope[a.VersionId]) marks[a.NameId] |= bit;
   }
 }
 
-// The names marked with exactly `bit` that are not noise, in id order.
-// The names' bytes lie far apart in files read a while before, and a
-// verdict reads them all: they are asked for a few names ahead, so that
-// their loads overlap (the noise rule took 4.0% of the time of a -summary
-// run on dense30 without, 2.0% with).
-std::vector<std::string_view> onlyIn(std::uint8_t bit,
-                                     const std::vector<std::uint8_t>& marks,
-                                     nameTable& names) {
+// The names marked with exactly `bit` that are not noise, in id order,
+// into `only`; `marked` is scratch. The names' bytes lie far apart in
+// files read a while before, and a verdict reads them all: they are asked
+// for a few names ahead, so that their loads overlap (the noise rule took
+// 4.0% of the time of a -summary run on dense30 without, 2.0% with).
+void onlyIn(std::uint8_t bit, const std::vector<std::uint8_t>& marks,
+            nameTable& names, std::vector<std::uint32_t>& marked,
+            std::vector<std::string_view>& only) {
   constexpr std::size_t kAhead = 8;
-  std::vector<std::uint32_t> marked;
+  marked.clear();
   for (std::uint32_t id = 0; id < marks.size(); ++id) {
     if (marks[id] == bit) marked.push_back(id);
   }
-  std::vector<std::string_view> only;
+  only.clear();
   for (std::size_t i = 0; i < marked.size(); ++i) {
     if (i + kAhead < marked.size()) {
       __builtin_prefetch(names.Names[marked[i + kAhead]].Text.data());
     }
     if (!names.noise(marked[i])) only.push_back(names.Names[marked[i]].Text);
   }
-  return only;
 }
 
 // The first `keep` of the names of `only` in byte-wise order, sorted.
@@ -135,25 +135,21 @@ void checkInvariants([[maybe_unused]] const packageDiff& d) {
 #endif
 }
 
-// Which version ids each side's scope admits. Without a LIVE version there
-// is no window, and the windowed scope admits every version.
-struct scopedVersions {
-  std::vector<bool> Live;
-  std::vector<bool> Go;
-};
-
-// The window is bounded by the 2nd and 2nd-to-last of LIVE's versions when
-// it lists more than 2, else by the first and the last. The sides' version
-// lists are sorted where the scope reads them: LIVE's for the window, both
-// for the newest.
-scopedVersions selectScope(versionScope scope, packageState& s) {
+// Which version ids each side's scope admits, 1 by id in `in.InLive` and
+// `in.InGo`. Without a LIVE version there is no window, and the windowed
+// scope admits every version. The window is bounded by the 2nd and
+// 2nd-to-last of LIVE's versions when it lists more than 2, else by the
+// first and the last. The sides' version lists are sorted where the scope
+// reads them: LIVE's for the window, both for the newest.
+void selectScope(versionScope scope, packageState& s,
+                 packageState::scopeScratch& in) {
   const std::size_t ids = s.Versions.Versions.size();
-  scopedVersions in{std::vector<bool>(ids, false),
-                    std::vector<bool>(ids, false)};
+  in.InLive.assign(ids, 0);
+  in.InGo.assign(ids, 0);
   const std::vector<std::uint32_t>& live = s.Live.Versions;
   if (scope == versionScope::kLatest) {
-    if (!live.empty()) in.Live[live.back()] = true;
-    if (!s.Go.Versions.empty()) in.Go[s.Go.Versions.back()] = true;
+    if (!live.empty()) in.InLive[live.back()] = 1;
+    if (!s.Go.Versions.empty()) in.InGo[s.Go.Versions.back()] = 1;
   } else if (scope == versionScope::kWindowed && !live.empty()) {
     const bool inner = live.size() > 2;
     const lexver::Version& lowV =
@@ -163,16 +159,15 @@ scopedVersions selectScope(versionScope scope, packageState& s) {
     for (std::uint32_t id : live) {
       const lexver::Version& v = s.Versions.version(id);
       if (lexver::Compare(v, lowV) >= 0 && lexver::Compare(v, highV) <= 0) {
-        in.Live[id] = true;
+        in.InLive[id] = 1;
       }
     }
     // Go versions are admitted by their exact text being in the window.
-    for (std::uint32_t id : s.Go.Versions) in.Go[id] = in.Live[id];
+    for (std::uint32_t id : s.Go.Versions) in.InGo[id] = in.InLive[id];
   } else {
-    in.Live.assign(ids, true);
-    in.Go.assign(ids, true);
+    in.InLive.assign(ids, 1);
+    in.InGo.assign(ids, 1);
   }
-  return in;
 }
 
 // The comparison once both files are read (or found absent), and the
@@ -202,13 +197,16 @@ packageDiff finish(const std::string& pkg, bool livePresent, bool goPresent,
   c.GoExtraVersions = notListedBy(s.Go.Versions, s.Live);
   c.LiveExtraVersions = notListedBy(s.Live.Versions, s.Go);
 
-  const scopedVersions in = selectScope(scope, s);
+  packageState::scopeScratch& in = s.Scope;
+  selectScope(scope, s, in);
   // The names each side's scope lists, as marks per name.
-  std::vector<std::uint8_t> marks(s.Names.Names.size(), 0);
-  markScoped(s.Live, in.Live, kInLive, marks);
-  markScoped(s.Go, in.Go, kInGo, marks);
-  std::vector<std::string_view> onlyLive = onlyIn(kInLive, marks, s.Names);
-  std::vector<std::string_view> onlyGo = onlyIn(kInGo, marks, s.Names);
+  in.Marks.assign(s.Names.Names.size(), 0);
+  markScoped(s.Live, in.InLive, kInLive, in.Marks);
+  markScoped(s.Go, in.InGo, kInGo, in.Marks);
+  std::vector<std::string_view>& onlyLive = in.OnlyLive;
+  std::vector<std::string_view>& onlyGo = in.OnlyGo;
+  onlyIn(kInLive, in.Marks, s.Names, in.Marked, onlyLive);
+  onlyIn(kInGo, in.Marks, s.Names, in.Marked, onlyGo);
   c.OnlyInLive = static_cast<std::int64_t>(onlyLive.size());
   c.OnlyInGo = static_cast<std::int64_t>(onlyGo.size());
   for (const std::string_view name : onlyGo) {

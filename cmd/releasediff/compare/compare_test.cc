@@ -301,14 +301,28 @@ TEST(CompareEntriesTest, LongFilesAreTakenWholeInFileOrder) {
   liveReleases.push_back(rel("1", "a5.tgz", R"("os":"freebsd")"));
   liveReleases.push_back(rel("1", "live-last.tgz"));
   goReleases.push_back(rel("1", "go-last.tgz"));
-  const packageDiff d = run(file(liveReleases), file(goReleases));
-  EXPECT_EQ(d.LiveCount, 42);
-  EXPECT_EQ(d.GoCount, 41);
-  EXPECT_EQ(d.OnlyInLive, (strings{"live-last.tgz"}));
-  EXPECT_EQ(d.OnlyInGo, (strings{"go-last.tgz"}));
-  ASSERT_EQ(d.FieldDiffs.size(), 1u);
-  EXPECT_EQ(d.FieldDiffs[0].Filename, "a5.tgz");
-  EXPECT_EQ(d.FieldDiffs[0].Live, "freebsd");
+  const auto live = file(liveReleases);
+  const auto goCache = file(goReleases);
+  // Taken at once, as the small tables are, and through the lookahead
+  // ring, as those of large files are.
+  for (const std::size_t directSlots :
+       {packageState::kDirectSlots, std::size_t{0}}) {
+    SCOPED_TRACE(directSlots);
+    packageState s(hash::SeedFrom(0));
+    s.DirectSlots = directSlots;
+    takeEntries("tool", live, goCache, s);
+    EXPECT_EQ(s.Pending.Direct, directSlots != 0);
+    const packageDiff d = compareTaken("tool", true, true, s,
+                                       versionScope::kAll, resultShape::kLists)
+                              .Diff;
+    EXPECT_EQ(d.LiveCount, 42);
+    EXPECT_EQ(d.GoCount, 41);
+    EXPECT_EQ(d.OnlyInLive, (strings{"live-last.tgz"}));
+    EXPECT_EQ(d.OnlyInGo, (strings{"go-last.tgz"}));
+    ASSERT_EQ(d.FieldDiffs.size(), 1u);
+    EXPECT_EQ(d.FieldDiffs[0].Filename, "a5.tgz");
+    EXPECT_EQ(d.FieldDiffs[0].Live, "freebsd");
+  }
 }
 
 TEST(CompareEntriesTest, EmptyEffectiveNamesMatchEachOther) {

@@ -86,18 +86,17 @@ shortValue aliasOf(shortValue lowered, const shortAliases<N>& table) {
   return lowered;
 }
 
-// Once per OS and per architecture of a matched pair. Byte-identical values
-// need no lowering (without that, 6.8% more instructions on M, 6.7% on
-// skewed). Short ASCII values, nearly all of them, are lowered and looked
-// up as words (lowering them into buffers and comparing texts instead is
-// 25M instructions on dense30 rather than 19M); longer or non-ASCII values
-// are lowered on the stack, or into strings when too long. Tested by
-// equivOSTest.Pairs, equivArchTest.Pairs and, for values too long for the
-// stack, equivOSTest.LongValues.
+// Once per OS and per architecture of a matched pair whose values differ
+// byte for byte (byte-identical values need no lowering: without that test,
+// 6.8% more instructions on M, 6.7% on skewed). Short ASCII values, nearly
+// all of them, are lowered and looked up as words (lowering them into
+// buffers and comparing texts instead is 25M instructions on dense30
+// rather than 19M); longer or non-ASCII values are lowered on the stack, or
+// into strings when too long. Tested by equivOSTest.Pairs, equivArchTest.Pairs
+// and, for values too long for the stack, equivOSTest.LongValues.
 template <std::size_t N>
 bool equivBy(std::string_view a, std::string_view b, const alias (&table)[N],
              const shortAliases<N>& shortTable) {
-  if (SameBytes(a, b)) return true;
   shortValue shortA;
   shortValue shortB;
   if (lowerShort(a, shortA) && lowerShort(b, shortB)) {
@@ -116,14 +115,14 @@ std::string_view canonicalExtView(std::string_view s) {
 
 }  // namespace
 
-bool equivOS(std::string_view a, std::string_view b) {
+bool equivOSSpelling(std::string_view a, std::string_view b) {
   return equivBy(a, b, kOSAliases, kOSShort);
 }
 
-bool equivArch(std::string_view a, std::string_view b) {
+bool equivArchSpelling(std::string_view a, std::string_view b) {
   return equivBy(a, b, kArchAliases, kArchShort);
 }
 
-bool equivExt(std::string_view a, std::string_view b) {
-  return SameBytes(a, b) || SameBytes(canonicalExtView(a), canonicalExtView(b));
+bool equivExtSpelling(std::string_view a, std::string_view b) {
+  return SameBytes(canonicalExtView(a), canonicalExtView(b));
 }

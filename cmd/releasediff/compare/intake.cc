@@ -6,15 +6,17 @@
 // ids, and its compared values are kept. Go's file is read next, and each
 // Go asset is matched to the last LIVE asset of the same name and version
 // and judged field by field at once, so that nothing of Go's assets but
-// their ids needs to be kept. Between the reader and the tables stands a
-// small ring (lookahead) that hashes each name and asks for its table slot
-// a few releases before the name is looked up.
+// their ids needs to be kept. Each name is hashed as its release comes;
+// where the name index is too large for the cache, a small ring
+// (lookahead) stands between the reader and the tables and asks for the
+// name's table slot a few releases before the name is looked up.
 //
 // Reading a "releases" member that replaces an earlier one, or a file that
 // turns out not to be present, voids what the side had taken: the sink's
 // restart, or the caller after a failed read, empties the side's tables.
 #include "compare/intake.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 
@@ -32,7 +34,6 @@ void sideAssets::reset() {
   Assets.clear();
   Versions.clear();
   Listed.clear();
-  HaveLast = false;
 }
 
 void packageState::resetGo() {
@@ -41,27 +42,42 @@ void packageState::resetGo() {
   Disagreements.clear();
 }
 
+namespace {
+
+// An asset takes a few hundred bytes of its file.
+constexpr std::size_t kBytesPerName = 256;
+
+}  // namespace
+
 void packageState::reset(versionNormalizer norm, std::size_t liveBytes) {
   Releases = 0;
   Versions.reset(norm);
-  // An asset takes a few hundred bytes, and most of Go's names are LIVE's:
-  // so sized, the name index seldom grows while the files are read (empty
-  // at first instead: 0.66% more instructions on M). The output does not
-  // depend on it: ReadingFilesAgreesWithDecodedEntries (compare_test.cc)
-  // checks files read with a size against entries taken without one.
-  Names.reset(liveBytes / 256);
+  // Most of Go's names are LIVE's: so sized, the name index seldom grows
+  // while the files are read (empty at first instead: 0.66% more
+  // instructions on M). The output does not depend on it:
+  // ReadingFilesAgreesWithDecodedEntries (compare_test.cc) checks files
+  // read with a size against entries taken without one.
+  Names.reset(liveBytes / kBytesPerName);
   Live.reset();
   LiveValues.clear();
   resetGo();
+  choosePath(liveBytes);
+}
+
+void packageState::choosePath(std::size_t fileBytes) {
+  // The index is at most half full.
+  const std::size_t slots =
+      std::max(Names.Index.Slots(), fileBytes / kBytesPerName * 2);
+  Pending.Direct = slots <= DirectSlots;
 }
 
 namespace {
 
-// The ids of one asset, which are added to the side's list.
-assetRef takeAsset(const pendingRelease& p, sideAssets& side, packageState& s) {
-  assetRef a;
-  a.NameId = s.Names.idOf(p.Name, p.Hash);
-  a.VersionId = side.versionIdOf(p.Release.Version, s.Versions);
+// The ids of one asset of effective name `name` (of hash `h`), which are
+// added to the side's list.
+inline assetRef takeAsset(const cacheRelease& r, std::string_view name,
+                          std::uint64_t h, sideAssets& side, packageState& s) {
+  const assetRef a{s.Names.idOf(name, h), s.Versions.idOf(r.Version)};
   // A version is listed by its first asset that is not noise; the names of
   // the assets after it need no verdict for that.
   if (!side.isListed(a.VersionId) && !s.Names.noise(a.NameId)) {
@@ -71,42 +87,56 @@ assetRef takeAsset(const pendingRelease& p, sideAssets& side, packageState& s) {
   return a;
 }
 
-void takeLive(const pendingRelease& p, packageState& s) {
+inline void takeLive(const cacheRelease& r, std::string_view name,
+                     std::uint64_t h, packageState& s) {
   const auto asset = static_cast<std::uint32_t>(s.Live.Assets.size());
-  const assetRef a = takeAsset(p, s.Live, s);
+  const assetRef a = takeAsset(r, name, h, s.Live, s);
   s.Names.addLive(a.NameId, a.VersionId, asset);
-  s.LiveValues.push_back(fieldsOf(p.Release));
+  s.LiveValues.push_back(fieldsOf(r));
 }
 
-void takeGo(const pendingRelease& p, packageState& s) {
-  const assetRef a = takeAsset(p, s.Go, s);
+inline void takeGo(const cacheRelease& r, std::string_view name,
+                   std::uint64_t h, packageState& s) {
+  const assetRef a = takeAsset(r, name, h, s.Go, s);
   const std::int64_t l = s.Names.findLive(a.NameId, a.VersionId);
   if (l >= 0) {
-    judgeFields(s.LiveValues[static_cast<std::size_t>(l)], p.Release, a.NameId,
-                p.Name, s.Disagreements);
+    judgeFields(s.LiveValues[static_cast<std::size_t>(l)], r, a.NameId, name,
+                s.Disagreements);
   }
 }
 
-using takeFn = void (*)(const pendingRelease&, packageState&);
+using takeFn = void (*)(const cacheRelease&, std::string_view, std::uint64_t,
+                        packageState&);
 
 template <takeFn kTake>
-void queue(const cacheRelease& r, packageState& s) {
+inline void takePending(const pendingRelease& p, packageState& s) {
+  kTake(p.Release, p.Name, p.Hash, s);
+}
+
+template <takeFn kTake>
+inline void queue(const cacheRelease& r, packageState& s) {
   if (s.Releases == s.MaxReleases) {
     s.TooManyReleases = true;
     return;
   }
   ++s.Releases;
-  lookahead& l = s.Pending;
-  pendingRelease& p = l.Ring[l.Added % lookahead::kDepth];
-  p.Release = r;
   // Most releases have a name, which is then the effective name: asking
   // first saves the call (0.5% of the instructions on dense0).
-  p.Name =
+  const std::string_view name =
       !r.Name.empty() ? r.Name : effectiveName(r.Name, r.Filename, r.Download);
-  p.Hash = s.Names.hashOf(p.Name);
-  s.Names.Index.Prefetch(p.Hash);
+  const std::uint64_t h = s.Names.hashOf(name);
+  lookahead& l = s.Pending;
+  if (l.Direct) {
+    kTake(r, name, h, s);
+    return;
+  }
+  s.Names.Index.Prefetch(h);
+  pendingRelease& p = l.Ring[l.Added % lookahead::kDepth];
+  p.Release = r;
+  p.Name = name;
+  p.Hash = h;
   if (++l.Added - l.Taken == lookahead::kDepth) {
-    kTake(l.Ring[l.Taken++ % lookahead::kDepth], s);
+    takePending<kTake>(l.Ring[l.Taken++ % lookahead::kDepth], s);
   }
 }
 
@@ -114,7 +144,9 @@ void queue(const cacheRelease& r, packageState& s) {
 template <takeFn kTake>
 void flush(packageState& s) {
   lookahead& l = s.Pending;
-  while (l.Taken < l.Added) kTake(l.Ring[l.Taken++ % lookahead::kDepth], s);
+  while (l.Taken < l.Added) {
+    takePending<kTake>(l.Ring[l.Taken++ % lookahead::kDepth], s);
+  }
   l.clear();
 }
 
@@ -138,7 +170,10 @@ class liveSink final : public releaseSink {
 class goSink final : public releaseSink {
  public:
   explicit goSink(packageState& s) : state(s) {}
-  void restart() override { state.resetGo(); }
+  void restart() override {
+    state.resetGo();
+    state.choosePath(state.GoText.Bytes.Size());
+  }
   void take(const cacheRelease& r) override { queue<takeGo>(r, state); }
 
  private:

@@ -37,22 +37,6 @@ struct sideAssets {
   // asks, and a bit costs shifts and masks (0.65% more instructions on
   // dense0).
   std::vector<std::uint8_t> Listed;
-  // Neighbouring assets mostly share their version text: looking every
-  // version up instead is 4.0% more instructions on M. Tested by
-  // CompareEntriesTest.NormalisedVersionsMatch and VersionListsInVersionOrder.
-  std::string_view LastRaw;
-  std::uint32_t LastId = 0;
-  bool HaveLast = false;
-
-  std::uint32_t versionIdOf(std::string_view raw, versionTable& table) {
-    if (!HaveLast || !text::SameBytes(raw, LastRaw)) {
-      LastId = table.idOfRaw(raw);
-      LastRaw = raw;
-      HaveLast = true;
-    }
-    return LastId;
-  }
-
   bool isListed(std::uint32_t versionId) const {
     return versionId < Listed.size() && Listed[versionId] != 0;
   }
@@ -68,16 +52,19 @@ struct pendingRelease {
   std::uint64_t Hash;     // of `Name`
 };
 
-// Releases wait a few places after their name is hashed, so that the
-// name's slot, far away in a large table, is fetched from memory while the
-// reader goes on (0.88 of the time on L and on skewed against taking each
-// at once); they are taken in the order they came. Tested by
-// CompareEntriesTest.LongFilesAreTakenWholeInFileOrder.
+// Releases of a file whose name index is large wait a few places after
+// their name is hashed, so that the name's slot, far away in the table, is
+// fetched from memory while the reader goes on (0.88 of the time on L and
+// on skewed against taking each at once); they are taken in the order they
+// came. A smaller index stays in the cache, and its releases are taken at
+// once (Direct), without the copy into the ring and back. Tested by
+// CompareEntriesTest.LongFilesAreTakenWholeInFileOrder, both ways.
 struct lookahead {
   static constexpr std::size_t kDepth = 8;
   pendingRelease Ring[kDepth];
   std::size_t Added = 0;
   std::size_t Taken = 0;
+  bool Direct = true;
 
   void clear() { Added = Taken = 0; }
 };
@@ -106,6 +93,26 @@ struct packageState {
   std::uint64_t MaxReleases = kMaxReleases;  // lower only to test the bound
   std::uint64_t Releases = 0;
   bool TooManyReleases = false;
+  // The largest name index whose releases are taken at once: 2^13 slots
+  // and the names they point to stay in the processor's cache.
+  static constexpr std::size_t kDirectSlots = std::size_t{1} << 13;
+  std::size_t DirectSlots = kDirectSlots;  // lower only to test the ring
+
+  // The comparison's scratch once both files are read (compare.cc), kept
+  // for its memory: taken anew for each package, tiny's comparison is 40%
+  // more instructions (3.5% of the run).
+  struct scopeScratch {
+    std::vector<std::uint8_t> InLive, InGo;  // by version id, 1 in scope
+    std::vector<std::uint8_t> Marks;         // by name id
+    std::vector<std::uint32_t> Marked;
+    std::vector<std::string_view> OnlyLive, OnlyGo;
+  };
+  scopeScratch Scope;
+
+  // Takes the releases of the file about to be read, `fileBytes` long, at
+  // once or through the ring, by the size its names may give the index.
+  // The ring must be empty.
+  void choosePath(std::size_t fileBytes);
 
   // Empties the tables of Go's side. Names and versions that only Go
   // added stay: no asset refers to them, so they take part in nothing.

@@ -49,6 +49,10 @@ std::vector<std::string> versionTable::texts(
 
 void versionTable::reset(versionNormalizer norm) {
   NormVersion = norm;
+  if (++Epoch == 0) {  // every entry of Recent is old: none may match
+    for (recentRaw& r : Recent) r = {};
+    Epoch = 1;
+  }
   Raw.clear();
   RawIndex.Reset(0);
   Versions.clear();

@@ -15,6 +15,7 @@
 #include "internal/hash/slot_index.h"
 #include "internal/lexver/lexver.h"
 #include "internal/memory/huge_pages.h"
+#include "internal/simd/words.h"
 #include "internal/text/literal_match.h"
 
 // The distinct normalised versions of one package, shared by both sides so
@@ -35,6 +36,51 @@ struct versionTable {
   hash::SlotIndex RawIndex;
   std::vector<normalised> Versions;  // by id
   hash::SlotIndex TextIndex;
+
+  // The raw texts looked up lately, so that most assets find their version
+  // without a hash and a probe: the one looked up last, since neighbouring
+  // assets mostly share it (looking every version up is 4.0% more
+  // instructions on M), then a small table by the text's last bytes, since
+  // a version's assets may come in several runs between other versions'
+  // (idOfRaw for every asset the last misses is 1.3% more on service2000).
+  // An entry holds for the package whose Epoch it has; a miss of both only
+  // costs the lookup it saves. Tested by
+  // VersionTableTest.RecentTextsKeepTheirIds.
+  struct recentRaw {
+    std::string_view Text;
+    std::uint32_t Id = 0;
+    std::uint32_t Epoch = 0;
+  };
+  static constexpr std::size_t kRecent = 64;
+  recentRaw Recent[kRecent];
+  std::size_t LastRecent = 0;
+  std::uint32_t Epoch = 1;
+
+  // The id of the normalised form of the raw text `v`.
+  std::uint32_t idOf(std::string_view v) {
+    const recentRaw& last = Recent[LastRecent];
+    if (last.Epoch == Epoch && text::SameBytes(last.Text, v)) return last.Id;
+    LastRecent = recentSlot(v);
+    recentRaw& r = Recent[LastRecent];
+    if (r.Epoch != Epoch || !text::SameBytes(r.Text, v)) {
+      r = {v, idOfRaw(v), Epoch};
+    }
+    return r.Id;
+  }
+
+  // The entry of Recent for `v`, by its length and last four bytes.
+  static std::size_t recentSlot(std::string_view v) {
+    const std::size_t n = v.size();
+    auto w = static_cast<std::uint32_t>(n);
+    if (n >= 4) {
+      w ^= simd::Load32(v.data() + n - 4);
+    } else if (n > 0) {
+      w ^= static_cast<std::uint32_t>(static_cast<unsigned char>(v[n - 1]))
+           << 8;
+    }
+    return (w * 0x9E3779B1u) >> 26;
+  }
+  static_assert(kRecent == 64);
 
   std::uint32_t idOfRaw(std::string_view v) {
     const auto pos = static_cast<std::uint32_t>(Raw.size());

@@ -25,6 +25,36 @@ TEST(VersionTableTest, RawTextsOfOneNormalFormShareAnId) {
   EXPECT_NE(t.idOfRaw("v1.3"), 0u);
 }
 
+// The ids found through the recent texts are the table's, whatever the
+// order: runs of a text that come back between others', more texts than
+// entries (so that some share one), texts of no byte to more than four,
+// and a next package that lists the same texts in another order, under
+// other ids, which no entry of the one before may give.
+TEST(VersionTableTest, RecentTextsKeepTheirIds) {
+  std::vector<std::string> texts = {"", "1", "v1", "1.2"};
+  for (int i = 0; i < 100; ++i) {  // more than versionTable::kRecent
+    texts.push_back(std::string(static_cast<std::size_t>(i % 7), 'v') +
+                    std::to_string(i));
+  }
+  ASSERT_GT(texts.size(), versionTable::kRecent);
+  versionTable t;
+  for (std::size_t package = 0; package < 3; ++package) {
+    t.reset(dropV);
+    versionTable plain;
+    plain.reset(dropV);
+    for (std::size_t round = 0; round < 3; ++round) {
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string& v =
+            texts[(i * (5 + 2 * package) + round) % texts.size()];
+        const std::uint32_t want = plain.idOfRaw(v);
+        for (int again = 0; again < 2; ++again) {
+          ASSERT_EQ(t.idOf(v), want) << package << " " << round << " " << v;
+        }
+      }
+    }
+  }
+}
+
 // Ties between texts of equal versions are broken byte-wise, whatever the
 // order the ids came in.
 TEST(VersionTableTest, SortsByVersionThenBytes) {

@@ -531,6 +531,14 @@ TEST(DecodeCacheTest, CaseFoldedKeys) {
       {"release", false},
       {"releases_", false},
       {"_releases", false},
+      // Told apart while ASCII, or folded from the first byte that is not.
+      {"rElEaSeS", true},
+      {"name", false},
+      {"releasez", false},
+      {"RELEASESS", false},
+      {"r\u00e9leases", false},
+      {"releases\u00e9", false},
+      {"\u212Aeleases", false},  // KELVIN SIGN folds to k, not r
   };
   for (const topCase& c : topCases) {
     const std::string json = "{\"" + c.key + "\":[{\"OS\":\"linux\"}]}";
