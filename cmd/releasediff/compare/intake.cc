@@ -74,9 +74,14 @@ void packageState::choosePath(std::size_t fileBytes) {
 namespace {
 
 // The ids of one asset of effective name `name` (of hash `h`), which are
-// added to the side's list.
-inline assetRef takeAsset(const cacheRelease& r, std::string_view name,
-                          std::uint64_t h, sideAssets& side, packageState& s) {
+// added to the side's list. Always inlined into each side's take, which
+// then shares its registers (as a call of its own, 7 more instructions a
+// release on service2000).
+[[gnu::always_inline]] inline assetRef takeAsset(const cacheRelease& r,
+                                                 std::string_view name,
+                                                 std::uint64_t h,
+                                                 sideAssets& side,
+                                                 packageState& s) {
   const assetRef a{s.Names.idOf(name, h), s.Versions.idOf(r.Version)};
   // A version is listed by its first asset that is not noise; the names of
   // the assets after it need no verdict for that.
