@@ -4,10 +4,10 @@
 //
 // The buckets stand in the byte-wise order of the field names, so the
 // result needs only a sort by file name within each bucket, not a sort of
-// all disagreements by field. Each rule is asked afresh for every pair:
-// remembering its last verdict, since neighbouring assets mostly carry the
-// same pair of spellings, saved only 0.6-0.9% of the instructions on M and
-// 0.6% on skewed.
+// all disagreements by field. Values that agree byte for byte need no
+// rule; for the others the last verdict of each field is remembered
+// (field_rule.h), since neighbouring assets mostly carry the same pair of
+// spellings.
 #include "compare/field_rule.h"
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 
 void fieldDisagreements::clear() {
   for (auto& bucket : BySortRank) bucket.clear();
+  for (spelledPair& p : LastSpelled) p = {};
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "compare/fields.h"
 #include "compare/result.h"
 #include "internal/memory/huge_pages.h"
+#include "internal/text/literal_match.h"
 #include "reader/release.h"
 
 // The compared values of a LIVE asset, kept for the Go assets matching it,
@@ -47,6 +48,29 @@ struct fieldDisagreements {
   memory::HugePageVector<std::string_view> TextOf;
   memory::HugePageVector<std::uint32_t> RankOf;
   memory::HugePageVector<std::uint64_t> Order;
+  // By field, the last pair of values that differ byte for byte and the
+  // verdict of the field's spelling check on them: where the two caches
+  // spell a value differently, they mostly do so for asset after asset
+  // (amd64 and x86_64), and the check, which lowers and looks up both, is
+  // then asked once a run of them. The views are the files' text, emptied
+  // with the buckets. Tested by JudgeFieldsTest.RememberedSpellingsAgree.
+  struct spelledPair {
+    std::string_view Live, Go;
+    bool Same = false;
+  };
+  spelledPair LastSpelled[kFieldCount];
+
+  // Whether `live` and `go`, which differ byte for byte, are one value of
+  // the field at `index`, as `spelling` says.
+  bool sameSpelling(std::size_t index, std::string_view live,
+                    std::string_view go,
+                    bool (*spelling)(std::string_view, std::string_view)) {
+    spelledPair& last = LastSpelled[index];
+    if (!text::SameBytes(last.Live, live) || !text::SameBytes(last.Go, go)) {
+      last = {live, go, spelling(live, go)};
+    }
+    return last.Same;
+  }
 
   void add(const fieldInfo& field, std::uint32_t nameId, std::string_view name,
            std::string_view live, std::string_view go) {
@@ -67,15 +91,20 @@ struct fieldDisagreements {
 
 // Adds to `out` the field kComparedFields[I] when the LIVE values `l` and
 // the Go asset `g`, of the effective name `name` (of id `nameId`),
-// disagree in it.
+// disagree in it: the field's Equivalent, with its spelling check asked
+// through out.sameSpelling.
 template <std::size_t I>
 inline void judgeField(const liveFields& l, const cacheRelease& g,
                        std::uint32_t nameId, std::string_view name,
                        fieldDisagreements& out) {
   constexpr const fieldInfo& kField = kComparedFields[I];
-  if (!kField.Equivalent(l.Values[I], g.*kField.Member)) {
-    out.add(kField, nameId, name, l.Values[I], g.*kField.Member);
+  const std::string_view live = l.Values[I];
+  const std::string_view go = g.*kField.Member;
+  if (text::SameBytes(live, go)) return;
+  if constexpr (kField.Spelling != nullptr) {
+    if (out.sameSpelling(I, live, go, kField.Spelling)) return;
   }
+  out.add(kField, nameId, name, live, go);
 }
 
 // Each field of kComparedFields, in its order, judged as judgeField does.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +49,40 @@ TEST(JudgeFieldsTest, EachFieldByItsOwnRuleOnItsOwnMember) {
     EXPECT_EQ(got[0].Live, c.otherLive) << name;
     EXPECT_EQ(got[0].Go, c.otherGo) << name;
     EXPECT_TRUE(got[0].BothSet) << name;
+  }
+}
+
+// The last verdict of a field's spelling check is remembered: a run of
+// pairs, repeated, alternated, with one side changed at a time or the two
+// swapped, judged through one set of buckets, must agree pair by pair with
+// the field's rule asked afresh. A memo keyed by one side only, or kept
+// for the wrong field, disagrees somewhere here.
+TEST(JudgeFieldsTest, RememberedSpellingsAgree) {
+  const std::pair<std::string_view, std::string_view> kPairs[] = {
+      {"amd64", "x86_64"},  {"amd64", "x86_64"}, {"amd64", "x86"},
+      {"amd64", "x86_64"},  {"arm64", "x86_64"}, {"arm64", "aarch64"},
+      {"aarch64", "arm64"}, {"macOS", "darwin"}, {"macOS", "linux"},
+      {"linux", "darwin"},  {"macOS", "darwin"}, {".tgz", "tar.gz"},
+      {".tgz", "zip"},      {"tgz", "tar.gz"},   {"", "x86_64"},
+      {"amd64", ""},        {"amd64", "x86_64"}, {"X64", "x86_64"},
+  };
+  for (const fieldInfo& f : kComparedFields) {
+    fieldDisagreements out;
+    std::size_t want = 0;
+    for (const auto& [live, go] : kPairs) {
+      cacheRelease l;
+      cacheRelease g;
+      l.*f.Member = live;
+      g.*f.Member = go;
+      judgeFields(fieldsOf(l), g, 0, "a.tgz", out);
+      want += f.Equivalent(live, go) ? 0 : 1;
+      std::int64_t bothSet[kFieldCount] = {};
+      std::int64_t oneEmpty[kFieldCount] = {};
+      out.count(bothSet, oneEmpty);
+      const std::size_t i = fieldIndex(f.Field);
+      EXPECT_EQ(static_cast<std::size_t>(bothSet[i] + oneEmpty[i]), want)
+          << f.Name << ": " << live << " / " << go;
+    }
   }
 }
 

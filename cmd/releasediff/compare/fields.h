@@ -24,17 +24,23 @@ struct fieldInfo {
   std::size_t SortRank;
   std::string_view cacheRelease::*Member;
   bool (*Equivalent)(std::string_view, std::string_view);
+  // The part of Equivalent for values that differ byte for byte, or null
+  // where such values never agree.
+  bool (*Spelling)(std::string_view, std::string_view);
 };
 
 // Every compared field in the fixed order: the one table both orders, every
 // printed field name and the judgement of a matched pair come from.
 inline constexpr fieldInfo kComparedFields[] = {
-    {comparedField::kOS, "os", 4, &cacheRelease::OS, equivOS},
-    {comparedField::kArch, "arch", 0, &cacheRelease::Arch, equivArch},
-    {comparedField::kLibc, "libc", 3, &cacheRelease::Libc, text::SameBytes},
-    {comparedField::kExt, "ext", 2, &cacheRelease::Ext, equivExt},
+    {comparedField::kOS, "os", 4, &cacheRelease::OS, equivOS, equivOSSpelling},
+    {comparedField::kArch, "arch", 0, &cacheRelease::Arch, equivArch,
+     equivArchSpelling},
+    {comparedField::kLibc, "libc", 3, &cacheRelease::Libc, text::SameBytes,
+     nullptr},
+    {comparedField::kExt, "ext", 2, &cacheRelease::Ext, equivExt,
+     equivExtSpelling},
     {comparedField::kChannel, "channel", 1, &cacheRelease::Channel,
-     text::SameBytes},
+     text::SameBytes, nullptr},
 };
 inline constexpr std::size_t kFieldCount = std::size(kComparedFields);
 static_assert(kFieldCount ==
