@@ -56,10 +56,17 @@ struct versionTable {
   std::size_t LastRecent = 0;
   std::uint32_t Epoch = 1;
 
-  // The id of the normalised form of the raw text `v`.
-  std::uint32_t idOf(std::string_view v) {
+  // The id of the normalised form of the raw text `v`. The test of the
+  // last text is always inlined into the intake's loop, the rest is a call
+  // (as one call, 10 more instructions a release on service2000).
+  [[gnu::always_inline]] std::uint32_t idOf(std::string_view v) {
     const recentRaw& last = Recent[LastRecent];
     if (last.Epoch == Epoch && text::SameBytes(last.Text, v)) return last.Id;
+    return idOfNotLast(v);
+  }
+
+  // idOf for a text that is not the last one looked up.
+  std::uint32_t idOfNotLast(std::string_view v) {
     LastRecent = recentSlot(v);
     recentRaw& r = Recent[LastRecent];
     if (r.Epoch != Epoch || !text::SameBytes(r.Text, v)) {
