@@ -425,6 +425,12 @@ TEST(CompareEntriesTest, ReadingFilesAgreesWithDecodedEntries) {
       {"i", std::nullopt, full},
       {"j", full, std::nullopt},
       {"k", "{\"releases\":null}", full},
+      // Lists that restart before anything was taken of them, and after.
+      {"l", R"({"releases":[],"Releases":[{"version":"1","name":"a.tgz"}]})",
+       R"({"releases":[],"releases":[{"version":"1","name":"a.tgz",)"
+       R"("os":"darwin"}]})"},
+      {"m", full, R"({"releases":[],"releases":[],"releases":[]})"},
+      {"n", "{\"releases\":[],\"releases\":[]}", other},
   };
   testutil::TempDir dir;
   for (const filePair& p : pairs) {

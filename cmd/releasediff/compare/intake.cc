@@ -155,9 +155,25 @@ void flush(packageState& s) {
   l.clear();
 }
 
-// LIVE is read first, so voiding its releases voids everything.
+// LIVE is read first, so voiding its releases voids everything. Every
+// file's first "releases" member restarts its side; until a release is
+// taken the tables are as the package's reset left them, and only the name
+// index is sized for the file (a whole reset again is 30 instructions a
+// release on tiny). Tested by
+// CompareEntriesTest.ReadingFilesAgreesWithDecodedEntries.
 void restartLive(packageState& s) {
+  if (s.Releases == 0) {
+    s.Names.reset(s.LiveText.Bytes.Size() / kBytesPerName);
+    s.choosePath(s.LiveText.Bytes.Size());
+    return;
+  }
   s.reset(s.Versions.NormVersion, s.LiveText.Bytes.Size());
+}
+
+// Go's side likewise: nothing taken of it, nothing to empty.
+void restartGo(packageState& s) {
+  if (!s.Go.Assets.empty() || s.Pending.Added != 0) s.resetGo();
+  s.choosePath(s.GoText.Bytes.Size());
 }
 
 // The sink of LIVE's file.
@@ -175,10 +191,7 @@ class liveSink final : public releaseSink {
 class goSink final : public releaseSink {
  public:
   explicit goSink(packageState& s) : state(s) {}
-  void restart() override {
-    state.resetGo();
-    state.choosePath(state.GoText.Bytes.Size());
-  }
+  void restart() override { restartGo(state); }
   void take(const cacheRelease& r) override { queue<takeGo>(r, state); }
 
  private:
