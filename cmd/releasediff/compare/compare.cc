@@ -144,13 +144,17 @@ void checkInvariants([[maybe_unused]] const packageDiff& d) {
 void selectScope(versionScope scope, packageState& s,
                  packageState::scopeScratch& in) {
   const std::size_t ids = s.Versions.Versions.size();
-  in.InLive.assign(ids, 0);
-  in.InGo.assign(ids, 0);
   const std::vector<std::uint32_t>& live = s.Live.Versions;
+  const bool every =
+      scope == versionScope::kAll ||
+      (scope == versionScope::kWindowed && live.empty());
+  in.InLive.assign(ids, every ? 1 : 0);
+  in.InGo.assign(ids, every ? 1 : 0);
+  if (every) return;
   if (scope == versionScope::kLatest) {
     if (!live.empty()) in.InLive[live.back()] = 1;
     if (!s.Go.Versions.empty()) in.InGo[s.Go.Versions.back()] = 1;
-  } else if (scope == versionScope::kWindowed && !live.empty()) {
+  } else {
     const bool inner = live.size() > 2;
     const lexver::Version& lowV =
         s.Versions.version(inner ? live[1] : live.front());
@@ -164,9 +168,6 @@ void selectScope(versionScope scope, packageState& s,
     }
     // Go versions are admitted by their exact text being in the window.
     for (std::uint32_t id : s.Go.Versions) in.InGo[id] = in.InLive[id];
-  } else {
-    in.InLive.assign(ids, 1);
-    in.InGo.assign(ids, 1);
   }
 }
 
