@@ -166,8 +166,7 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
                              : opts.windowed ? versionScope::kWindowed
                                              : versionScope::kAll;
   const timePoint compareStart = clock.SteadyNow();
-  std::vector<packageDiff> diffs;  // the summary's
-  if (opts.summary) diffs.reserve(allPkgs.size());
+  summaryTally tally;  // the summary's
   const hash::Seed seed = hash::SeedFrom(hashSeed);
   progress.LiveMonth = live.Path;
   progress.GoMonth = go.Path;
@@ -177,10 +176,11 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
   // written, but the run is not a clean one.
   bool clean = true;
   // The summary reads only each package's name and labels: its results
-  // come without lists, which it would sort and copy only to let them go. The
-  // detail report is written into memory package by package, while each
-  // result holds what its block shows and no more, and reaches the output
-  // once every package is compared.
+  // come without lists, which it would sort and copy only to let them go,
+  // and each is tallied as it comes, not kept to the end. The detail report is
+  // written into memory package by package, while each result holds what its
+  // block shows and no more, and reaches the output once every package is
+  // compared.
   const resultShape shape = opts.summary       ? resultShape::kCounts
                             : opts.sample != 0 ? resultShape::kLists
                                                : resultShape::kShown;
@@ -201,7 +201,7 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
     categorize(c.Diff, c.Counts);
     ++compared;
     if (opts.summary) {
-      diffs.push_back(std::move(c.Diff));
+      addToSummary(tally, c.Diff, names);
     } else if (!opts.diffsOnly || hasDifferences(c.Counts)) {
       printPackage(c.Diff, c.Counts, opts.sample, names, rng, details);
     }
@@ -211,7 +211,7 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
                   formatElapsed(since(clock, compareStart))}));
 
   if (opts.summary) {
-    printSummary(diffs, names, out);
+    printSummary(tally, out);
   } else if (out.Data.empty()) {
     out.Data.swap(details.Data);  // nothing to copy
   } else {

@@ -53,17 +53,26 @@ bool samples(std::int64_t sampleN, std::size_t size) {
 
 }  // namespace
 
-void printSummary(const std::vector<packageDiff>& diffs, nameStyle names,
-                  outputBuffer& out) {
-  std::map<std::string_view, std::int64_t> counts;  // ordered byte-wise
-  for (const packageDiff& d : diffs) {
-    for (const std::string& label : d.Categories) ++counts[labelBase(label)];
+void addToSummary(summaryTally& t, const packageDiff& d, nameStyle names) {
+  ++t.Packages;
+  for (const std::string& label : d.Categories) {
+    const std::string_view base = labelBase(label);
+    auto it = t.Counts.find(base);
+    if (it == t.Counts.end()) it = t.Counts.emplace(std::string(base), 0).first;
+    ++it->second;
   }
+  writeName(t.Lines, d.Name, names, 25);
+  writeOutput(t.Lines, " ");
+  writeJoined(t.Lines, d.Categories);
+  writeOutput(t.Lines, "\n");
+}
+
+void printSummary(const summaryTally& t, outputBuffer& out) {
   writeOutput(out, "=== COMPARISON SUMMARY ===\n");
   writeOutput(out, "Total packages: ");
-  writeNumber(out, static_cast<std::int64_t>(diffs.size()));
+  writeNumber(out, t.Packages);
   writeOutput(out, "\n\n");
-  for (const auto& [base, count] : counts) {
+  for (const auto& [base, count] : t.Counts) {
     writeOutput(out, "  ");
     writePadded(out, base, 30);
     writeOutput(out, " ");
@@ -71,12 +80,14 @@ void printSummary(const std::vector<packageDiff>& diffs, nameStyle names,
     writeOutput(out, "\n");
   }
   writeOutput(out, "\n=== PER-PACKAGE CATEGORIES ===\n");
-  for (const packageDiff& d : diffs) {
-    writeName(out, d.Name, names, 25);
-    writeOutput(out, " ");
-    writeJoined(out, d.Categories);
-    writeOutput(out, "\n");
-  }
+  writeOutput(out, t.Lines.Data);
+}
+
+void printSummary(const std::vector<packageDiff>& diffs, nameStyle names,
+                  outputBuffer& out) {
+  summaryTally t;
+  for (const packageDiff& d : diffs) addToSummary(t, d, names);
+  printSummary(t, out);
 }
 
 void printAssetList(std::string_view label,

@@ -4,7 +4,10 @@
 #define RELEASEDIFF_REPORT_REPORT_H_
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,8 +15,24 @@
 #include "report/output.h"
 #include "report/shown_name.h"
 
+// The summary of the packages compared so far, taken one by one as each
+// is compared, so that a run keeps no package's result until the end: the
+// label bases with the number of packages carrying each (byte-wise), and
+// each package's line, in the order they came.
+struct summaryTally {
+  std::map<std::string, std::int64_t, std::less<>> Counts;
+  std::int64_t Packages = 0;
+  outputBuffer Lines;  // kept in memory
+};
+
+// Adds `d`, whose labels are set, to `t`, its name shown as `names` says.
+void addToSummary(summaryTally& t, const packageDiff& d, nameStyle names);
+
 // Label bases with the number of packages carrying each, then each
 // package's labels.
+void printSummary(const summaryTally& t, outputBuffer& out);
+
+// The same for a list of results.
 void printSummary(const std::vector<packageDiff>& diffs, nameStyle names,
                   outputBuffer& out);
 

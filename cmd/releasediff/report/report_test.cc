@@ -85,6 +85,27 @@ TEST(SummaryTest, CountsBasesAndListsPackages) {
             "zig                       match\n");
 }
 
+// A run tallies each result and lets it go before the next is compared:
+// the tally must own what it keeps of the labels (a view of a label freed
+// with its result would count into freed memory, which the asan build
+// reports), and give the summary of the whole list.
+TEST(SummaryTest, TallyKeepsNothingOfTheResults) {
+  const std::vector<packageDiff> diffs = {
+      labelled("bun", {"go-extra-versions(1)", "live-extra-assets(2)"}),
+      labelled("go", {"live-extra-assets(3)"}),
+      labelled("zig", {"match"}),
+      labelled("zz", {"live-extra-assets(12)", "match"}),
+  };
+  summaryTally t;
+  for (const packageDiff& d : diffs) {
+    packageDiff copy = d;
+    addToSummary(t, copy, nameStyle::kRaw);
+  }
+  outputBuffer out;
+  printSummary(t, out);
+  EXPECT_EQ(out.Data, summary(diffs));
+}
+
 TEST(SummaryTest, PaddingCountsCodePoints) {
   const std::vector<packageDiff> diffs = {
       labelled("caf\xc3\xa9", {"match"}),         // 4 code points, 5 bytes
