@@ -387,6 +387,56 @@ std::string describe(const packageDiff& d) {
   return out;
 }
 
+// A Go asset is first tried against the LIVE asset after the one the last
+// Go asset matched. Whether Go lists LIVE's assets in LIVE's order or in
+// another, with assets of its own between them, the same one twice, or
+// names LIVE lists twice under one version (the later counts) or under
+// several versions, the result must be that of the releases taken through
+// the ring, where no such guess is made.
+TEST(CompareEntriesTest, GoInLiveOrderOrNot) {
+  const auto live = file({
+      rel("1", "a.tgz", R"("os":"linux")"),
+      rel("1", "b.tgz", R"("os":"macos")"),
+      rel("1", "a.tgz", R"("os":"windows")"),
+      rel("2", "a.tgz", R"("os":"linux")"),
+      rel("2", "sums.txt"),
+      rel("1", "sums.txt"),
+      rel("2", "c.tgz", R"("arch":"x64")"),
+  });
+  const strings go = {
+      rel("1", "a.tgz", R"("os":"linux")"),
+      rel("1", "b.tgz", R"("os":"darwin")"),
+      rel("2", "a.tgz", R"("os":"linux")"),
+      rel("2", "sums.txt"),
+      rel("1", "sums.txt", R"("os":"freebsd")"),
+      rel("2", "c.tgz", R"("arch":"amd64")"),
+      rel("3", "a.tgz"),
+      rel("1", "z.tgz"),
+  };
+  const std::vector<std::vector<std::size_t>> orders = {
+      {0, 1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1, 0},
+      {0, 1, 0, 2, 3, 4, 5},    {0, 7, 1, 6, 2, 3, 3, 5, 4},
+      {1, 0, 3, 2, 5, 4},       {4, 3, 0, 1, 5, 2, 2, 6},
+  };
+  for (const auto& order : orders) {
+    strings releases;
+    for (const std::size_t i : order) releases.push_back(go[i]);
+    const auto goCache = file(releases);
+    std::string got[2];
+    for (const bool direct : {true, false}) {
+      packageState s(hash::SeedFrom(0));
+      if (!direct) s.DirectSlots = 0;
+      takeEntries("tool", live, goCache, s);
+      ASSERT_EQ(s.Pending.Direct, direct);
+      got[direct ? 0 : 1] =
+          describe(compareTaken("tool", true, true, s, versionScope::kAll,
+                                resultShape::kLists)
+                       .Diff);
+    }
+    EXPECT_EQ(got[0], got[1]) << testing::PrintToString(order);
+  }
+}
+
 // Files read from disk are compared as they are read; a file that turns
 // out broken after some releases, or whose later "releases" replaces an
 // earlier one, must leave no trace of what was taken before. Packages

@@ -22,6 +22,7 @@
 
 #include "compare/identity.h"
 #include "internal/hash/hash.h"
+#include "internal/text/literal_match.h"
 #include "reader/json_reader.h"
 
 void sideAssets::list(std::uint32_t versionId, std::size_t versionCount) {
@@ -38,6 +39,7 @@ void sideAssets::reset() {
 
 void packageState::resetGo() {
   Pending.clear();
+  NextLive = 0;
   Go.reset();
   Disagreements.clear();
 }
@@ -73,16 +75,15 @@ void packageState::choosePath(std::size_t fileBytes) {
 
 namespace {
 
-// The ids of one asset of effective name `name` (of hash `h`), which are
+// The ids of one asset whose effective name has the id `nameId`, which are
 // added to the side's list. Always inlined into each side's take, which
 // then shares its registers (as a call of its own, 7 more instructions a
 // release on service2000).
 [[gnu::always_inline]] inline assetRef takeAsset(const cacheRelease& r,
-                                                 std::string_view name,
-                                                 std::uint64_t h,
+                                                 std::uint32_t nameId,
                                                  sideAssets& side,
                                                  packageState& s) {
-  const assetRef a{s.Names.idOf(name, h), s.Versions.idOf(r.Version)};
+  const assetRef a{nameId, s.Versions.idOf(r.Version)};
   // A version is listed by its first asset that is not noise; the names of
   // the assets after it need no verdict for that.
   if (!side.isListed(a.VersionId) && !s.Names.noise(a.NameId)) {
@@ -95,19 +96,45 @@ namespace {
 inline void takeLive(const cacheRelease& r, std::string_view name,
                      std::uint64_t h, packageState& s) {
   const auto asset = static_cast<std::uint32_t>(s.Live.Assets.size());
-  const assetRef a = takeAsset(r, name, h, s.Live, s);
+  const assetRef a = takeAsset(r, s.Names.idOf(name, h), s.Live, s);
   s.Names.addLive(a.NameId, a.VersionId, asset);
   s.LiveValues.push_back(fieldsOf(r));
 }
 
-inline void takeGo(const cacheRelease& r, std::string_view name,
-                   std::uint64_t h, packageState& s) {
-  const assetRef a = takeAsset(r, name, h, s.Go, s);
+// A Go asset of effective name `name`, whose id is `nameId`.
+[[gnu::always_inline]] inline void takeGoNamed(const cacheRelease& r,
+                                               std::string_view name,
+                                               std::uint32_t nameId,
+                                               packageState& s) {
+  const assetRef a = takeAsset(r, nameId, s.Go, s);
   const std::int64_t l = s.Names.findLive(a.NameId, a.VersionId);
   if (l >= 0) {
     judgeFields(s.LiveValues[static_cast<std::size_t>(l)], r, a.NameId, name,
                 s.Disagreements);
+    s.NextLive = static_cast<std::uint32_t>(l) + 1;
   }
+}
+
+inline void takeGo(const cacheRelease& r, std::string_view name,
+                   std::uint64_t h, packageState& s) {
+  takeGoNamed(r, name, s.Names.idOf(name, h), s);
+}
+
+// The name id of a Go asset of effective name `name` when it is the name of
+// the LIVE asset after the one the last Go asset matched, or -1. Go mostly
+// lists the assets LIVE lists, in LIVE's order: the name is then found
+// with one comparison of its bytes, without its hash and a probe of the
+// index (94% of the Go assets of M's files, 48% of service2000's: 15 fewer
+// instructions a release on service2000, 16 on tiny). Only where the
+// releases are taken at once: through the ring, the last match is some
+// releases behind. Tested by CompareEntriesTest.GoInLiveOrderOrNot.
+inline std::int64_t nameAfterLastMatch(std::string_view name,
+                                       const packageState& s) {
+  const std::uint32_t next = s.NextLive;
+  if (next >= s.Live.Assets.size()) return -1;
+  const std::uint32_t id = s.Live.Assets[next].NameId;
+  if (!text::SameBytes(s.Names.Names[id].Text, name)) return -1;
+  return id;
 }
 
 using takeFn = void (*)(const cacheRelease&, std::string_view, std::uint64_t,
@@ -118,8 +145,12 @@ inline void takePending(const pendingRelease& p, packageState& s) {
   kTake(p.Release, p.Name, p.Hash, s);
 }
 
+// Always inlined into the sink's take, as the name's lookup is into it
+// (left to the compiler, both became calls of their own once Go's guess
+// of its match was added: 34 more instructions a release on M).
 template <takeFn kTake>
-inline void queue(const cacheRelease& r, packageState& s) {
+[[gnu::always_inline]] inline void queue(const cacheRelease& r,
+                                         packageState& s) {
   if (s.Releases == s.MaxReleases) {
     s.TooManyReleases = true;
     return;
@@ -129,8 +160,18 @@ inline void queue(const cacheRelease& r, packageState& s) {
   // first saves the call (0.5% of the instructions on dense0).
   const std::string_view name =
       !r.Name.empty() ? r.Name : effectiveName(r.Name, r.Filename, r.Download);
-  const std::uint64_t h = s.Names.hashOf(name);
   lookahead& l = s.Pending;
+  if constexpr (kTake == takeGo) {
+    if (l.Direct) {
+      const std::int64_t id = nameAfterLastMatch(name, s);
+      takeGoNamed(r, name,
+                  id >= 0 ? static_cast<std::uint32_t>(id)
+                          : s.Names.idOf(name, s.Names.hashOf(name)),
+                  s);
+      return;
+    }
+  }
+  const std::uint64_t h = s.Names.hashOf(name);
   if (l.Direct) {
     kTake(r, name, h, s);
     return;

@@ -86,6 +86,9 @@ struct packageState {
   memory::HugePageVector<liveFields> LiveValues;  // by LIVE asset
   fieldDisagreements Disagreements;
   lookahead Pending;
+  // The LIVE asset after the one the last Go asset was matched to: the
+  // likely match of the next (intake.cc, nameAfterLastMatch).
+  std::uint32_t NextLive = 0;
   // The releases taken for the package, across both sides and every
   // restart: every id and position of the tables stays below it, and the
   // tables hold them in 32 bits with one value kept for "none".

@@ -153,8 +153,9 @@ struct nameTable {
     return hash::HashBytes(text, HashSeed);
   }
 
-  // `h` is hashOf(text).
-  std::uint32_t idOf(std::string_view text, std::uint64_t h) {
+  // `h` is hashOf(text). Always inlined (intake.cc's queue says why).
+  [[gnu::always_inline]] std::uint32_t idOf(std::string_view text,
+                                            std::uint64_t h) {
     const auto id = static_cast<std::uint32_t>(Names.size());
     const std::uint32_t found = Index.FindOrInsert(h, id, [&](std::uint32_t p) {
       return text::SameBytes(Names[p].Text, text);
