@@ -101,7 +101,7 @@ inline void judgeField(const liveFields& l, const cacheRelease& g,
   const std::string_view live = l.Values[I];
   const std::string_view go = g.*kField.Member;
   if (text::SameBytes(live, go)) return;
-  if constexpr (kField.Spelling != nullptr) {
+  if (kField.Spelling != nullptr) {  // folded: kField is a constant
     if (out.sameSpelling(I, live, go, kField.Spelling)) return;
   }
   out.add(kField, nameId, name, live, go);
