@@ -19,9 +19,7 @@ using testutil::runReleasediff;
 using testutil::TempDir;
 using testutil::writeFile;
 
-const char kCache[] =
-    R"({"releases":[{"version":"1.0.0","name":"x-1.0.0-linux-amd64.tar.gz",)"
-    R"("os":"linux","arch":"amd64","ext":"tar.gz"}]})";
+constexpr const char* kCache = testutil::kOneAssetCache;
 
 // A writer that touches many files every 20 ms keeps each of them recent
 // for the whole run. The waits for them share one budget of about two

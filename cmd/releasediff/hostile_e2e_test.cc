@@ -27,9 +27,7 @@ using testutil::runReleasediff;
 using testutil::TempDir;
 using testutil::writeFile;
 
-const char kCache[] =
-    R"({"releases":[{"version":"1.0.0","name":"x-1.0.0-linux-amd64.tar.gz",)"
-    R"("os":"linux","arch":"amd64","ext":"tar.gz"}]})";
+constexpr const char* kCache = testutil::kOneAssetCache;
 
 std::string logLines(int packages) {
   const std::string n = std::to_string(packages);

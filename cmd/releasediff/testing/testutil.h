@@ -25,6 +25,12 @@ class TempDir {
   std::string root;
 };
 
+// A cache file of one linux/amd64 asset of version 1.0.0, named
+// "x-1.0.0-linux-amd64.tar.gz": the smallest file a package is present by.
+inline constexpr char kOneAssetCache[] =
+    R"({"releases":[{"version":"1.0.0","name":"x-1.0.0-linux-amd64.tar.gz",)"
+    R"("os":"linux","arch":"amd64","ext":"tar.gz"}]})";
+
 // Writes `content` to `path`, creating the parent directories.
 void writeFile(const std::string& path, const std::string& content);
 // Creates `path` and its parents.
