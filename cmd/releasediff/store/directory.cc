@@ -204,7 +204,7 @@ dirListing listOpened(DIR* d, const readOptions& o) {
     }
     const listedType listed =
         e->d_type == DT_REG ? listedType::kRegularFile : listedType::kOther;
-    entries.push_back({e->d_name, isDir, listed});
+    entries.emplace_back(e->d_name, isDir, listed);
   }
   return listing;
 }
