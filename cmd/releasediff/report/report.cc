@@ -51,15 +51,33 @@ bool samples(std::int64_t sampleN, std::size_t size) {
   return sampleN > 0 && static_cast<std::uint64_t>(sampleN) < size;
 }
 
+// The slot of summaryTally::Known for `base`: one of its own for each of
+// the nineteen bases the labels have.
+std::size_t knownSlot(std::string_view base) {
+  std::size_t h = base.size();
+  if (!base.empty()) {
+    h += static_cast<unsigned char>(base.front()) * 2u +
+         static_cast<unsigned char>(base[base.size() / 2]) * 5u +
+         static_cast<unsigned char>(base.back());
+  }
+  return h % summaryTally::kKnown;
+}
+
 }  // namespace
 
 void addToSummary(summaryTally& t, const packageDiff& d, nameStyle names) {
   ++t.Packages;
   for (const std::string& label : d.Categories) {
     const std::string_view base = labelBase(label);
-    auto it = t.Counts.find(base);
-    if (it == t.Counts.end()) it = t.Counts.emplace(std::string(base), 0).first;
-    ++it->second;
+    summaryTally::knownBase& known = t.Known[knownSlot(base)];
+    if (known.Count == nullptr || known.Base != base) {
+      auto it = t.Counts.find(base);
+      if (it == t.Counts.end()) {
+        it = t.Counts.emplace(std::string(base), 0).first;
+      }
+      known = {it->first, &it->second};
+    }
+    ++*known.Count;
   }
   writeName(t.Lines, d.Name, names, 25);
   writeOutput(t.Lines, " ");

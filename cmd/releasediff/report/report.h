@@ -3,6 +3,7 @@
 #ifndef RELEASEDIFF_REPORT_REPORT_H_
 #define RELEASEDIFF_REPORT_REPORT_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,6 +24,25 @@ struct summaryTally {
   std::map<std::string, std::int64_t, std::less<>> Counts;
   std::int64_t Packages = 0;
   outputBuffer Lines;  // kept in memory
+
+  // The counts of the bases met so far, found by a hash of the base's
+  // length and a few of its bytes, so that a label seldom searches
+  // `Counts` (the search was half of a tiny package's tally). A slot that
+  // two bases share is the last one's; the other searches again. Each
+  // points into `Counts`, whose entries stay where they are: the tally is
+  // moved, never copied. Tested by SummaryTest.EveryBaseCountedInAnyOrder.
+  struct knownBase {
+    std::string_view Base;
+    std::int64_t* Count = nullptr;
+  };
+  static constexpr std::size_t kKnown = 64;
+  knownBase Known[kKnown];
+
+  summaryTally() = default;
+  summaryTally(summaryTally&&) = default;
+  summaryTally& operator=(summaryTally&&) = default;
+  summaryTally(const summaryTally&) = delete;
+  summaryTally& operator=(const summaryTally&) = delete;
 };
 
 // Adds `d`, whose labels are set, to `t`, its name shown as `names` says.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "compare/categorize.h"
+#include "compare/fields.h"
 #include "internal/hash/hash.h"
 #include "testing/results.h"
 
@@ -104,6 +106,44 @@ TEST(SummaryTest, TallyKeepsNothingOfTheResults) {
   outputBuffer out;
   printSummary(t, out);
   EXPECT_EQ(out.Data, summary(diffs));
+}
+
+// Every label base, and more bases than the tally has slots of remembered
+// counts (so that some share a slot and take it from each other again and
+// again), taken in a shuffled order many times over, is counted as a plain
+// count of the labels says.
+TEST(SummaryTest, EveryBaseCountedInAnyOrder) {
+  strings bases = {"go-missing",
+                   "live-missing",
+                   "match",
+                   "fields-only",
+                   "go-extra-versions",
+                   "live-extra-versions",
+                   "go-has-source-tarballs",
+                   "live-extra-assets",
+                   "go-extra-assets"};
+  for (const fieldInfo& f : kComparedFields) {
+    bases.push_back("diff-" + std::string(f.Name));
+    bases.push_back("fill-" + std::string(f.Name));
+  }
+  for (const std::string& made : names("base-", 80)) bases.push_back(made);
+  ASSERT_GT(bases.size(), summaryTally::kKnown);
+  std::mt19937_64 rng(7);
+  std::map<std::string, std::int64_t> want;
+  summaryTally t;
+  for (int p = 0; p < 2000; ++p) {
+    strings labels;
+    for (const std::string& base : bases) {
+      if (rng() % 3 == 0) labels.push_back(base + "(1)");
+    }
+    std::shuffle(labels.begin(), labels.end(), rng);
+    for (const std::string& label : labels) {
+      ++want[std::string(labelBase(label))];
+    }
+    addToSummary(t, labelled("p", labels), nameStyle::kRaw);
+  }
+  std::map<std::string, std::int64_t> got(t.Counts.begin(), t.Counts.end());
+  EXPECT_EQ(got, want);
 }
 
 TEST(SummaryTest, PaddingCountsCodePoints) {
