@@ -204,7 +204,11 @@ dirListing listOpened(DIR* d, const readOptions& o) {
     }
     const listedType listed =
         e->d_type == DT_REG ? listedType::kRegularFile : listedType::kOther;
-    entries.emplace_back(e->d_name, isDir, listed);
+    // Built in place: a temporary moved in is one more copy of the name.
+    dirEntry& entry = entries.emplace_back();
+    entry.Name = e->d_name;
+    entry.IsDir = isDir;
+    entry.Listed = listed;
   }
   return listing;
 }
