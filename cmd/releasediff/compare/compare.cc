@@ -145,9 +145,8 @@ void selectScope(versionScope scope, packageState& s,
                  packageState::scopeScratch& in) {
   const std::size_t ids = s.Versions.Versions.size();
   const std::vector<std::uint32_t>& live = s.Live.Versions;
-  const bool every =
-      scope == versionScope::kAll ||
-      (scope == versionScope::kWindowed && live.empty());
+  const bool every = scope == versionScope::kAll ||
+                     (scope == versionScope::kWindowed && live.empty());
   in.InLive.assign(ids, every ? 1 : 0);
   in.InGo.assign(ids, every ? 1 : 0);
   if (every) return;
