@@ -35,6 +35,21 @@ std::string logLines(int packages) {
          n + " packages in <elapsed>\n<time> total: <elapsed>\n";
 }
 
+// The summary of the packages `names` (in byte order), each carrying the
+// one label `label`.
+std::string summaryOfOneLabel(const std::string& label,
+                              const std::vector<std::string>& names) {
+  std::string out = "=== COMPARISON SUMMARY ===\nTotal packages: " +
+                    std::to_string(names.size()) + "\n\n  " + label +
+                    std::string(31 - label.size(), ' ') +
+                    std::to_string(names.size()) +
+                    "\n\n=== PER-PACKAGE CATEGORIES ===\n";
+  for (const std::string& name : names) {
+    out += name + std::string(26 - name.size(), ' ') + label + "\n";
+  }
+  return out;
+}
+
 // The summary when package ok matches and x is absent on one side.
 std::string summaryWithMissingX(const std::string& label) {
   return "=== COMPARISON SUMMARY ===\n"
@@ -50,16 +65,6 @@ std::string summaryWithMissingX(const std::string& label) {
          "x                         " +
          label + "\n";
 }
-
-const char kBothMatch[] =
-    "=== COMPARISON SUMMARY ===\n"
-    "Total packages: 2\n"
-    "\n"
-    "  match                          2\n"
-    "\n"
-    "=== PER-PACKAGE CATEGORIES ===\n"
-    "ok                        match\n"
-    "x                         match\n";
 
 // Two roots, live/ and go/, each with the month 2026-03 holding ok.json.
 struct tree {
@@ -172,7 +177,7 @@ TEST(HostileE2eTest, LinkToACacheFileIsRead) {
   makeLink(t.dir.sub("elsewhere/real"), t.goMonth + "/x.json");
   const auto r = t.summary();
   EXPECT_EQ(r.Status, 0);
-  EXPECT_EQ(r.Out, kBothMatch);
+  EXPECT_EQ(r.Out, summaryOfOneLabel("match", {"ok", "x"}));
 }
 
 TEST(HostileE2eTest, MonthDirectoryThatIsALinkIsNotAMonth) {
@@ -185,7 +190,7 @@ TEST(HostileE2eTest, MonthDirectoryThatIsALinkIsNotAMonth) {
   writeFile(t.goMonth + "/x.json", kCache);
   const auto r = t.summary();
   EXPECT_EQ(r.Status, 0);
-  EXPECT_EQ(r.Out, kBothMatch);
+  EXPECT_EQ(r.Out, summaryOfOneLabel("match", {"ok", "x"}));
 
   // A LIVE root whose only month-like entry is a link has no month at all.
   TempDir other;
@@ -217,14 +222,7 @@ TEST(HostileE2eTest, RootsThatAreNotDirectories) {
                                    t.dir.path());
     EXPECT_FALSE(go.TimedOut);
     EXPECT_EQ(go.Status, 0);
-    EXPECT_EQ(go.Out,
-              "=== COMPARISON SUMMARY ===\n"
-              "Total packages: 1\n"
-              "\n"
-              "  go-missing                     1\n"
-              "\n"
-              "=== PER-PACKAGE CATEGORIES ===\n"
-              "ok                        go-missing\n");
+    EXPECT_EQ(go.Out, summaryOfOneLabel("go-missing", {"ok"}));
     EXPECT_EQ(maskLogLines(go.Err), logLines(1));
   }
 }
@@ -237,14 +235,7 @@ TEST(HostileE2eTest, RootsThatAreLinksToDirectoriesAreFollowed) {
       {"-summary", "-live", "live-link", "-go", t.dir.sub("go-link")},
       t.dir.path());
   EXPECT_EQ(r.Status, 0);
-  EXPECT_EQ(r.Out,
-            "=== COMPARISON SUMMARY ===\n"
-            "Total packages: 1\n"
-            "\n"
-            "  match                          1\n"
-            "\n"
-            "=== PER-PACKAGE CATEGORIES ===\n"
-            "ok                        match\n");
+  EXPECT_EQ(r.Out, summaryOfOneLabel("match", {"ok"}));
   EXPECT_EQ(maskLogLines(r.Err), logLines(1));
 }
 
@@ -334,14 +325,7 @@ TEST(HostileE2eTest, RootWithDotDotAfterALinkIsReadWhereItsTextLeads) {
   std::filesystem::rename(w + "/2026-07", w + "/elsewhere");
   const auto missing = runReleasediff({"-summary", "-live", "lnk/.."}, w);
   EXPECT_EQ(missing.Status, 0);
-  EXPECT_EQ(missing.Out,
-            "=== COMPARISON SUMMARY ===\n"
-            "Total packages: 1\n"
-            "\n"
-            "  live-missing                   1\n"
-            "\n"
-            "=== PER-PACKAGE CATEGORIES ===\n"
-            "ok                        live-missing\n");
+  EXPECT_EQ(missing.Out, summaryOfOneLabel("live-missing", {"ok"}));
   makeLink("elsewhere", w + "/2026-07");
   const auto linked = runReleasediff({"-summary", "-live", "lnk/.."}, w);
   EXPECT_EQ(linked.Status, 0);
@@ -369,8 +353,8 @@ TEST(HostileE2eTest, LinkChainsCountTheLinksOfTheWholePath) {
     const auto r = runReleasediff(
         {"-summary", "-live", t.live, "-go", "go-link"}, t.dir.path());
     EXPECT_EQ(r.Status, 0);
-    EXPECT_EQ(r.Out,
-              links == 40 ? summaryWithMissingX("go-missing") : kBothMatch);
+    EXPECT_EQ(r.Out, links == 40 ? summaryWithMissingX("go-missing")
+                                 : summaryOfOneLabel("match", {"ok", "x"}));
   }
 }
 
@@ -397,7 +381,7 @@ TEST(HostileE2eTest, FileTimesFarFromNowAreReadAsTheyAre) {
               0);
     const auto r = t.summary();
     EXPECT_EQ(r.Status, 0);
-    EXPECT_EQ(r.Out, kBothMatch);
+    EXPECT_EQ(r.Out, summaryOfOneLabel("match", {"ok", "x"}));
     EXPECT_EQ(maskLogLines(r.Err), logLines(2));
   }
 }
@@ -443,26 +427,10 @@ TEST(HostileE2eTest, MonthDirectoryThatCannotBeListed) {
     EXPECT_EQ(r.Status, 0) << r.Err;
     // The locked side adds no names and none of its files can be read.
     if (goSide) {
-      EXPECT_EQ(r.Out,
-                "=== COMPARISON SUMMARY ===\n"
-                "Total packages: 2\n"
-                "\n"
-                "  go-missing                     2\n"
-                "\n"
-                "=== PER-PACKAGE CATEGORIES ===\n"
-                "ok                        go-missing\n"
-                "x                         go-missing\n");
+      EXPECT_EQ(r.Out, summaryOfOneLabel("go-missing", {"ok", "x"}));
     } else {
       EXPECT_EQ(r.Out,
-                "=== COMPARISON SUMMARY ===\n"
-                "Total packages: 3\n"
-                "\n"
-                "  live-missing                   3\n"
-                "\n"
-                "=== PER-PACKAGE CATEGORIES ===\n"
-                "go-only                   live-missing\n"
-                "ok                        live-missing\n"
-                "x                         live-missing\n");
+                summaryOfOneLabel("live-missing", {"go-only", "ok", "x"}));
     }
     EXPECT_EQ(maskLogLines(r.Err), logLines(goSide ? 2 : 3));
   }
@@ -475,15 +443,7 @@ TEST(HostileE2eTest, MonthDirectoryThatCannotBeListed) {
 // packages, and LIVE's is no root without months.
 TEST(HostileE2eTest, DirectoryThatCanBeReadButNotSearched) {
   const std::string liveMissing =
-      "=== COMPARISON SUMMARY ===\n"
-      "Total packages: 3\n"
-      "\n"
-      "  live-missing                   3\n"
-      "\n"
-      "=== PER-PACKAGE CATEGORIES ===\n"
-      "go-only                   live-missing\n"
-      "ok                        live-missing\n"
-      "x                         live-missing\n";
+      summaryOfOneLabel("live-missing", {"go-only", "ok", "x"});
   // go-only is absent on both sides, which is go-missing.
   const struct {
     const char* what;
@@ -493,16 +453,7 @@ TEST(HostileE2eTest, DirectoryThatCanBeReadButNotSearched) {
     int packages;
   } cases[] = {
       {"a Go month", true, false,
-       "=== COMPARISON SUMMARY ===\n"
-       "Total packages: 3\n"
-       "\n"
-       "  go-missing                     3\n"
-       "\n"
-       "=== PER-PACKAGE CATEGORIES ===\n"
-       "go-only                   go-missing\n"
-       "ok                        go-missing\n"
-       "x                         go-missing\n",
-       3},
+       summaryOfOneLabel("go-missing", {"go-only", "ok", "x"}), 3},
       {"a LIVE month", false, false, liveMissing, 3},
       {"a LIVE root", false, true, liveMissing, 3},
   };
@@ -720,7 +671,7 @@ TEST(HostileE2eTest, DeepNestingUnderAnIgnoredKey) {
     writeFile(t.goMonth + "/x.json", nestedCache(c.depth));
     const auto r = t.summary();
     EXPECT_EQ(r.Status, 0);
-    EXPECT_EQ(r.Out, c.depth == 10000 ? std::string(kBothMatch)
+    EXPECT_EQ(r.Out, c.depth == 10000 ? summaryOfOneLabel("match", {"ok", "x"})
                                       : summaryWithMissingX(c.xLabel));
   }
 }
