@@ -4,6 +4,7 @@
 #define RELEASEDIFF_INTERNAL_SIMD_WORDS_H_
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -30,6 +31,23 @@ inline std::uint32_t Load32(const char* p) {
   std::uint32_t v;
   std::memcpy(&v, p, sizeof v);
   return v;
+}
+
+// The `n` bytes at `p`, at most eight, the first in the low bits and zero
+// above them, read without touching a byte outside them: two overlapping
+// four-byte loads, or the first, middle and last of one to three bytes.
+// Tested by WordsTest.LoadShortPacksEverySize.
+inline std::uint64_t LoadShort(const char* p, std::size_t n) {
+  if (n >= 4) {
+    const std::uint64_t low = Load32(p);
+    const std::uint64_t high = Load32(p + n - 4);
+    return low | high << (8 * (n - 4));
+  }
+  if (n == 0) return 0;
+  const auto byte = [p](std::size_t i) {
+    return std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  };
+  return byte(0) | byte(n / 2) | byte(n - 1);
 }
 
 // The eight bytes of `w` with the ASCII capitals lowered, one lowering for

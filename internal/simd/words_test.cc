@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
 namespace simd {
 namespace {
@@ -35,6 +38,22 @@ TEST(WordsTest, LowerAsciiBytesIsExactUpToTheFirstHighByte) {
         }
       }
     }
+  }
+}
+
+// Every size from zero to eight, each byte distinct and high bytes among
+// them, read from a buffer whose other bytes would show if they were read:
+// under AddressSanitizer the value is copied to the heap at its own size.
+TEST(WordsTest, LoadShortPacksEverySize) {
+  const unsigned char bytes[8] = {0x01, 0xF2, 0x03, 0x84,
+                                  0x05, 0x00, 0xC7, 0x7F};
+  for (std::size_t n = 0; n <= 8; ++n) {
+    const std::unique_ptr<char[]> exact(new char[n == 0 ? 1 : n]);
+    std::memcpy(exact.get(), bytes, n);
+    std::uint64_t want = 0;
+    for (std::size_t i = 0; i < n; ++i)
+      want |= std::uint64_t{bytes[i]} << (8 * i);
+    EXPECT_EQ(LoadShort(exact.get(), n), want) << n;
   }
 }
 

@@ -18,7 +18,6 @@
 
 void fieldDisagreements::clear() {
   for (auto& bucket : BySortRank) bucket.clear();
-  for (spelledPair& p : LastSpelled) p = {};
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #ifndef RELEASEDIFF_COMPARE_FIELD_RULE_H_
 #define RELEASEDIFF_COMPARE_FIELD_RULE_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "compare/fields.h"
 #include "compare/result.h"
 #include "internal/memory/huge_pages.h"
+#include "internal/simd/words.h"
 #include "internal/text/literal_match.h"
 #include "reader/release.h"
 
@@ -48,28 +50,44 @@ struct fieldDisagreements {
   memory::HugePageVector<std::string_view> TextOf;
   memory::HugePageVector<std::uint32_t> RankOf;
   memory::HugePageVector<std::uint64_t> Order;
-  // By field, the last pair of values that differ byte for byte and the
-  // verdict of the field's spelling check on them: where the two caches
-  // spell a value differently, they mostly do so for asset after asset
-  // (amd64 and x86_64), and the check, which lowers and looks up both, is
-  // then asked once a run of them. The views are the files' text, emptied
-  // with the buckets. Tested by JudgeFieldsTest.RememberedSpellingsAgree.
+  // By field, pairs of values that differ byte for byte and the verdict of
+  // the field's spelling check on them: where the two caches spell a value
+  // differently, they mostly do so for asset after asset (amd64 and
+  // x86_64), and the check, which lowers and looks up both, is then asked
+  // once. A pair is kept by its bytes, not by views of the files, so that
+  // it holds from package to package and costs nothing to empty, and at an
+  // entry chosen by those bytes, so that the spellings of a package's
+  // architectures keep an entry each while their assets alternate (one
+  // pair a field, kept by views and emptied for each package: 13 more
+  // instructions a release on service2000, 12 on tiny). Values longer than
+  // eight bytes, which the caches hardly write, are checked each time.
+  // Tested by JudgeFieldsTest.RememberedSpellingsAgree.
   struct spelledPair {
-    std::string_view Live, Go;
+    std::uint64_t Live = 0;
+    std::uint64_t Go = 0;
+    std::uint32_t Sizes = kNoSizes;  // the live size << 8 | the Go size
     bool Same = false;
   };
-  spelledPair LastSpelled[kFieldCount];
+  static constexpr std::uint32_t kNoSizes = 0xFFFFFFFFu;
+  static constexpr unsigned kSpelledBits = 5;
+  spelledPair Spelled[kFieldCount][std::size_t{1} << kSpelledBits];
 
   // Whether `live` and `go`, which differ byte for byte, are one value of
   // the field at `index`, as `spelling` says.
   bool sameSpelling(std::size_t index, std::string_view live,
                     std::string_view go,
                     bool (*spelling)(std::string_view, std::string_view)) {
-    spelledPair& last = LastSpelled[index];
-    if (!text::SameBytes(last.Live, live) || !text::SameBytes(last.Go, go)) {
-      last = {live, go, spelling(live, go)};
+    if (live.size() > 8 || go.size() > 8) return spelling(live, go);
+    const std::uint64_t l = simd::LoadShort(live.data(), live.size());
+    const std::uint64_t g = simd::LoadShort(go.data(), go.size());
+    const auto sizes = static_cast<std::uint32_t>(live.size() << 8 | go.size());
+    const std::uint64_t mixed =
+        (l ^ std::rotl(g, 29) ^ sizes) * 0x9E3779B97F4A7C15ULL;
+    spelledPair& e = Spelled[index][mixed >> (64 - kSpelledBits)];
+    if (e.Live != l || e.Go != g || e.Sizes != sizes) {
+      e = {l, g, sizes, spelling(live, go)};
     }
-    return last.Same;
+    return e.Same;
   }
 
   void add(const fieldInfo& field, std::uint32_t nameId, std::string_view name,

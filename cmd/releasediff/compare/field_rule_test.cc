@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,25 +56,52 @@ TEST(JudgeFieldsTest, EachFieldByItsOwnRuleOnItsOwnMember) {
 // The last verdict of a field's spelling check is remembered: a run of
 // pairs, repeated, alternated, with one side changed at a time or the two
 // swapped, judged through one set of buckets, must agree pair by pair with
-// the field's rule asked afresh. A memo keyed by one side only, or kept
-// for the wrong field, disagrees somewhere here.
+// the field's rule asked afresh. Each pair is copied into the same two
+// buffers, as the next package's file is read into the last one's memory.
+// A memo keyed by one side only, kept for the wrong field, or kept by
+// views of the text, disagrees somewhere here.
 TEST(JudgeFieldsTest, RememberedSpellingsAgree) {
   const std::pair<std::string_view, std::string_view> kPairs[] = {
-      {"amd64", "x86_64"},  {"amd64", "x86_64"}, {"amd64", "x86"},
-      {"amd64", "x86_64"},  {"arm64", "x86_64"}, {"arm64", "aarch64"},
-      {"aarch64", "arm64"}, {"macOS", "darwin"}, {"macOS", "linux"},
-      {"linux", "darwin"},  {"macOS", "darwin"}, {".tgz", "tar.gz"},
-      {".tgz", "zip"},      {"tgz", "tar.gz"},   {"", "x86_64"},
-      {"amd64", ""},        {"amd64", "x86_64"}, {"X64", "x86_64"},
+      {"amd64", "x86_64"},
+      {"amd64", "x86_64"},
+      {"amd64", "x86"},
+      {"amd64", "x86_64"},
+      {"arm64", "x86_64"},
+      {"arm64", "aarch64"},
+      {"aarch64", "arm64"},
+      {"macOS", "darwin"},
+      {"macOS", "linux"},
+      {"linux", "darwin"},
+      {"macOS", "darwin"},
+      {".tgz", "tar.gz"},
+      {".tgz", "zip"},
+      {"tgz", "tar.gz"},
+      {"", "x86_64"},
+      {"amd64", ""},
+      {"amd64", "x86_64"},
+      {"X64", "x86_64"},
+      // Longer than eight bytes, checked each time; NUL bytes as bytes.
+      {"X86_64_V2", "x86_64_v2"},
+      {"x86_64_v2", "x86_64_v3"},
+      {"amd64", std::string_view("amd64\0", 6)},
+      {std::string_view("amd\0", 4), "amd"},
+      {"AMD64", "amd64"},
+      {"amd64", "X86_64"},
   };
   for (const fieldInfo& f : kComparedFields) {
     fieldDisagreements out;
     std::size_t want = 0;
     for (const auto& [live, go] : kPairs) {
+      char liveBytes[16];
+      char goBytes[16];
+      ASSERT_LE(live.size(), sizeof liveBytes);
+      ASSERT_LE(go.size(), sizeof goBytes);
+      std::memcpy(liveBytes, live.data(), live.size());
+      std::memcpy(goBytes, go.data(), go.size());
       cacheRelease l;
       cacheRelease g;
-      l.*f.Member = live;
-      g.*f.Member = go;
+      l.*f.Member = std::string_view(liveBytes, live.size());
+      g.*f.Member = std::string_view(goBytes, go.size());
       judgeFields(fieldsOf(l), g, 0, "a.tgz", out);
       want += f.Equivalent(live, go) ? 0 : 1;
       std::int64_t bothSet[kFieldCount] = {};
