@@ -65,13 +65,21 @@ struct versionTable {
     return idOfNotLast(v);
   }
 
-  // idOf for a text that is not the last one looked up.
+  // idOf for a text that is not the last one looked up. A text of Recent
+  // is found without the registers the index needs, so the lookup in the
+  // index is a call of its own (inlined here, 19 more instructions a call
+  // on service2000).
   std::uint32_t idOfNotLast(std::string_view v) {
     LastRecent = recentSlot(v);
+    const recentRaw& r = Recent[LastRecent];
+    if (r.Epoch == Epoch && text::SameBytes(r.Text, v)) return r.Id;
+    return rememberRaw(v);
+  }
+
+  // The id of `v`, which Recent lacks, kept at its entry of Recent.
+  [[gnu::noinline]] std::uint32_t rememberRaw(std::string_view v) {
     recentRaw& r = Recent[LastRecent];
-    if (r.Epoch != Epoch || !text::SameBytes(r.Text, v)) {
-      r = {v, idOfRaw(v), Epoch};
-    }
+    r = {v, idOfRaw(v), Epoch};
     return r.Id;
   }
 
