@@ -1,6 +1,7 @@
-// Scans of a text for the places of a few bytes: eight bytes per step in a
-// word, or sixteen in a vector where the text is followed by padding; and
-// the last place of one byte, sixteen bytes per step from the end.
+// Scans of a text for the places of a few bytes, eight bytes per step in a
+// word, or of a few pairs of bytes, sixteen in a vector where the text is
+// followed by padding; and the last place of one byte, sixteen bytes per
+// step from the end.
 #ifndef RELEASEDIFF_INTERNAL_SIMD_BYTE_SCAN_H_
 #define RELEASEDIFF_INTERNAL_SIMD_BYTE_SCAN_H_
 
@@ -41,19 +42,34 @@ inline bool AnyAtBytes(std::string_view s, At at, Bytes... bytes) {
   return false;
 }
 
-// The same, calling `at` only for the positions of `bytes`, sixteen bytes
-// per step where there is a vector unit: `s` must be followed by at least
-// 16 readable bytes, none of them one of `bytes`. The asset names' noise
-// verdict, lowered onto the stack with zero bytes after them, scans this
-// way (AnyAtBytes instead is 1.1% more instructions on dense30); tested by
-// ByteScanTest.PaddedScanOffersExactlyTheMatches.
-template <class At, class... Bytes>
-inline bool AnyAtBytesPadded(std::string_view s, At at, Bytes... bytes) {
+// Two bytes in a row: `First`, then `Second`.
+struct bytePair {
+  char First;
+  char Second;
+};
+
+// Calls `at(pos)`, in ascending order, for the positions of `s` that open
+// one of `pairs` (the pair's second byte may be the first byte after `s`),
+// and for no others; returns true as soon as `at` does. `s` must be
+// followed by at least 16 readable bytes, which open no pair. Sixteen
+// bytes per step where there is a vector unit, each block compared with
+// the pairs' first bytes and, one byte on, their second: the asset names'
+// noise verdict, lowered onto the stack with zero bytes after them, meets
+// a hyphen or a dot every few bytes, but a pair that opens a noise part
+// seldom (offered each hyphen and dot instead, 0.9% more instructions on
+// tiny and 0.5% on service2000; the plain loop, 5.0% and 3.0% more).
+// Tested by ByteScanTest.PairScanOffersExactlyThePairs.
+template <class At, class... Pairs>
+inline bool AnyAtPairsPadded(std::string_view s, At at, Pairs... pairs) {
 #if defined(RELEASEDIFF_SSE2)
   for (std::size_t i = 0; i < s.size(); i += 16) {
-    const __m128i block =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
-    const __m128i hits = (_mm_cmpeq_epi8(block, _mm_set1_epi8(bytes)) | ...);
+    const auto* p = reinterpret_cast<const __m128i*>(s.data() + i);
+    const __m128i block = _mm_loadu_si128(p);
+    const __m128i next =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i + 1));
+    const __m128i hits = ((_mm_cmpeq_epi8(block, _mm_set1_epi8(pairs.First)) &
+                           _mm_cmpeq_epi8(next, _mm_set1_epi8(pairs.Second))) |
+                          ...);
     auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
     while (mask != 0) {
       if (at(i + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
@@ -62,7 +78,14 @@ inline bool AnyAtBytesPadded(std::string_view s, At at, Bytes... bytes) {
   }
   return false;
 #else
-  return AnyAtBytes(s, at, bytes...);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char first = s[i];
+    const char second = s.data()[i + 1];
+    if (((first == pairs.First && second == pairs.Second) || ...) && at(i)) {
+      return true;
+    }
+  }
+  return false;
 #endif
 }
 

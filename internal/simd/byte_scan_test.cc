@@ -39,40 +39,47 @@ TEST(LiteralMatchTest, AnyAtBytesOffersEveryMatch) {
       "abc.def", [](std::size_t i) { return i == 3; }, '.'));
 }
 
-// The padded scan offers the positions of the bytes and no others, in
-// order, across the 16-byte steps; with the plain path (the portable
-// preset) it is AnyAtBytes, whose extra offers `at` must then refuse.
-TEST(ByteScanTest, PaddedScanOffersExactlyTheMatches) {
+// The pair scan offers the positions that open a pair and no others, in
+// order, across the 16-byte steps, a pair whose second byte is the first
+// of the padding included; the same with the plain path (the portable
+// preset).
+TEST(ByteScanTest, PairScanOffersExactlyThePairs) {
+  const bytePair kPairs[] = {{'-', 's'}, {'-', 'a'}, {'.', '\0'}, {'c', 'h'}};
+  const auto opens = [&](std::string_view padded, std::size_t i) {
+    for (const bytePair& p : kPairs) {
+      if (padded[i] == p.First && padded[i + 1] == p.Second) return true;
+    }
+    return false;
+  };
   for (std::size_t n = 0; n <= 40; ++n) {
     std::string s;
-    for (std::size_t i = 0; i < n; ++i) s += "ab-.\x01\x80_ch"[(i * 7) % 9];
+    for (std::size_t i = 0; i < n; ++i) s += "-sa.\x01\x80" "chx"[(i * 7) % 9];
+    s.append(16, '\0');
+    const std::string_view padded(s);
+    const std::string_view text(s.data(), n);
     std::vector<std::size_t> want;
     for (std::size_t i = 0; i < n; ++i) {
-      if (s[i] == '-' || s[i] == '_' || s[i] == 'h') want.push_back(i);
+      if (opens(padded, i)) want.push_back(i);
     }
-    s.append(16, '\0');
-    const std::string_view text(s.data(), n);
     std::vector<std::size_t> got;
-    AnyAtBytesPadded(
+    EXPECT_FALSE(AnyAtPairsPadded(
         text,
         [&](std::size_t i) {
-          if (text[i] == '-' || text[i] == '_' || text[i] == 'h') {
-            got.push_back(i);
-          }
+          got.push_back(i);
           return false;
         },
-        '-', '_', 'h');
+        kPairs[0], kPairs[1], kPairs[2], kPairs[3]));
     EXPECT_EQ(got, want) << n;
     // The first position `at` accepts ends the scan.
     if (!want.empty()) {
       std::size_t stoppedAt = n;
-      EXPECT_TRUE(AnyAtBytesPadded(
+      EXPECT_TRUE(AnyAtPairsPadded(
           text,
           [&](std::size_t i) {
             stoppedAt = i;
-            return text[i] == '-' || text[i] == '_' || text[i] == 'h';
+            return true;
           },
-          '-', '_', 'h'));
+          kPairs[0], kPairs[1], kPairs[2], kPairs[3]));
       EXPECT_EQ(stoppedAt, want.front()) << n;
     }
   }

@@ -14,9 +14,7 @@ namespace {
 using text::HasAt;
 
 // Contains -src-, _src., .src., -docs-, -rocm, -jetpack or a meta part;
-// and whether it contains a "." and -linux-. One pass over the name, the
-// meta parts' anchors included; a hyphen is told apart by the byte after
-// it, so that each meets one pattern at most.
+// and whether it contains a "." and -linux-.
 struct partsFound {
   bool noise = false;
   bool dot = false;
@@ -28,7 +26,9 @@ static_assert(sizeof classify::kMetaPartAnchors == 3 &&
               classify::kMetaPartAnchors[1] == '.' &&
               classify::kMetaPartAnchors[2] == '-');
 
-template <bool kPadded>
+// One pass over a name of any length, the meta parts' anchors included; a
+// hyphen is told apart by the byte after it, so that each meets one
+// pattern at most.
 partsFound scanParts(std::string_view n) {
   partsFound found;
   auto at = [n, &found](std::size_t i) {
@@ -62,11 +62,51 @@ partsFound scanParts(std::string_view n) {
         return false;
     }
   };
-  if constexpr (kPadded) {
-    found.noise = simd::AnyAtBytesPadded(n, at, '-', '_', '.', 'h');
-  } else {
-    found.noise = simd::AnyAtBytes(n, at, '-', '_', '.', 'h');
-  }
+  found.noise = simd::AnyAtBytes(n, at, '-', '_', '.', 'h');
+  return found;
+}
+
+// The same for a name followed by 16 zero bytes, offered only the pairs
+// of bytes that open a part: each part's first byte and the one after it,
+// the meta parts' "h" by the byte before it. The dot and -linux- are
+// looked for apart, the latter only where it counts.
+partsFound scanPartsPadded(std::string_view n) {
+  using simd::bytePair;
+  partsFound found;
+  auto at = [n](std::size_t i) {
+    switch (n[i]) {
+      case '-':
+        switch (n.data()[i + 1]) {
+          case 's':
+            return HasAt(n, i, "-src-");
+          case 'd':
+            return HasAt(n, i, "-docs-");
+          case 'r':
+            return HasAt(n, i, "-rocm");
+          case 'j':
+            return HasAt(n, i, "-jetpack");
+          default:
+            return classify::MetaPartAt(n, i);
+        }
+      case '_':
+        return HasAt(n, i, "_src.");
+      case '.':
+        return HasAt(n, i, ".src.") || classify::MetaPartAt(n, i);
+      default:  // "c" or "s" before an "h"
+        return classify::MetaPartAt(n, i + 1);
+    }
+  };
+  // MetaPartAt holds only at an "h" after a "c" or an "s", a "." before an
+  // "l" or an "r", and a "-" before an "a".
+  found.noise = simd::AnyAtPairsPadded(
+      n, at, bytePair{'-', 's'}, bytePair{'-', 'd'}, bytePair{'-', 'r'},
+      bytePair{'-', 'j'}, bytePair{'-', 'a'}, bytePair{'_', 's'},
+      bytePair{'.', 's'}, bytePair{'.', 'l'}, bytePair{'.', 'r'},
+      bytePair{'c', 'h'}, bytePair{'s', 'h'});
+  if (found.noise) return found;
+  found.dot = simd::FindLastByte(n, '.') != std::string_view::npos;
+  found.linuxPart = text::StartsWith(n, "fish-") &&
+                    n.find("-linux-") != std::string_view::npos;
   return found;
 }
 
@@ -79,7 +119,7 @@ bool judgeLowered(std::string_view n) {
   if (text::EndsWithAny(n, ".deb", ".rpm", ".gpg")) return true;
   if (text::StartsWith(n, "src-")) return true;
   if (classify::HasMetaSuffixOrName(n)) return true;
-  const partsFound parts = scanParts<kPadded>(n);
+  const partsFound parts = kPadded ? scanPartsPadded(n) : scanParts(n);
   if (parts.noise || !parts.dot) return true;
   return text::StartsWith(n, "fish-") && parts.linuxPart;
 }
