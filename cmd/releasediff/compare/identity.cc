@@ -2,15 +2,7 @@
 
 #include <algorithm>
 
-#include "internal/simd/byte_scan.h"
-
 namespace {
-
-// The text after the last "/", or all of `s` when it has none.
-std::string_view lastSegment(std::string_view s) {
-  const std::size_t slash = simd::FindLastByte(s, '/');
-  return slash == std::string_view::npos ? s : s.substr(slash + 1);
-}
 
 std::string identity(std::string_view v) { return std::string(v); }
 
@@ -61,15 +53,6 @@ std::string normalizeGo(std::string_view v) {
 }
 
 }  // namespace
-
-std::string_view effectiveName(std::string_view name, std::string_view filename,
-                               std::string_view download) {
-  if (!name.empty()) return name;
-  if (!filename.empty()) return lastSegment(filename);
-  const std::size_t slash = simd::FindLastByte(download, '/');
-  return slash == std::string_view::npos ? std::string_view()
-                                         : download.substr(slash + 1);
-}
 
 versionNormalizer normalizeVersionFunc(std::string_view pkg) {
   if (pkg == "git") return normalizeGit;

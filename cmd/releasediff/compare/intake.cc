@@ -156,8 +156,9 @@ template <takeFn kTake>
     return;
   }
   ++s.Releases;
-  // Most releases have a name, which is then the effective name: asking
-  // first saves the call (0.5% of the instructions on dense0).
+  // Most releases have a name, which is then the effective name: asked
+  // first, the inlined search of a path stays off their way (leaving it to
+  // effectiveName is 0.3% more instructions on M and on tiny).
   const std::string_view name =
       !r.Name.empty() ? r.Name : effectiveName(r.Name, r.Filename, r.Download);
   lookahead& l = s.Pending;
