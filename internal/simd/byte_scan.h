@@ -43,7 +43,7 @@ inline bool AnyAtBytes(std::string_view s, At at, Bytes... bytes) {
 }
 
 // Two bytes in a row: `First`, then `Second`.
-struct bytePair {
+struct BytePair {
   char First;
   char Second;
 };

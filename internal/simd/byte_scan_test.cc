@@ -44,16 +44,18 @@ TEST(LiteralMatchTest, AnyAtBytesOffersEveryMatch) {
 // of the padding included; the same with the plain path (the portable
 // preset).
 TEST(ByteScanTest, PairScanOffersExactlyThePairs) {
-  const bytePair kPairs[] = {{'-', 's'}, {'-', 'a'}, {'.', '\0'}, {'c', 'h'}};
+  const BytePair kPairs[] = {{'-', 's'}, {'-', 'a'}, {'.', '\0'}, {'c', 'h'}};
   const auto opens = [&](std::string_view padded, std::size_t i) {
-    for (const bytePair& p : kPairs) {
+    for (const BytePair& p : kPairs) {
       if (padded[i] == p.First && padded[i + 1] == p.Second) return true;
     }
     return false;
   };
   for (std::size_t n = 0; n <= 40; ++n) {
     std::string s;
-    for (std::size_t i = 0; i < n; ++i) s += "-sa.\x01\x80" "chx"[(i * 7) % 9];
+    for (std::size_t i = 0; i < n; ++i)
+      s += "-sa.\x01\x80"
+           "chx"[(i * 7) % 9];
     s.append(16, '\0');
     const std::string_view padded(s);
     const std::string_view text(s.data(), n);

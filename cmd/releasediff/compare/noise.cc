@@ -71,7 +71,7 @@ partsFound scanParts(std::string_view n) {
 // the meta parts' "h" by the byte before it. The dot and -linux- are
 // looked for apart, the latter only where it counts.
 partsFound scanPartsPadded(std::string_view n) {
-  using simd::bytePair;
+  using simd::BytePair;
   partsFound found;
   auto at = [n](std::size_t i) {
     switch (n[i]) {
@@ -99,10 +99,10 @@ partsFound scanPartsPadded(std::string_view n) {
   // MetaPartAt holds only at an "h" after a "c" or an "s", a "." before an
   // "l" or an "r", and a "-" before an "a".
   found.noise = simd::AnyAtPairsPadded(
-      n, at, bytePair{'-', 's'}, bytePair{'-', 'd'}, bytePair{'-', 'r'},
-      bytePair{'-', 'j'}, bytePair{'-', 'a'}, bytePair{'_', 's'},
-      bytePair{'.', 's'}, bytePair{'.', 'l'}, bytePair{'.', 'r'},
-      bytePair{'c', 'h'}, bytePair{'s', 'h'});
+      n, at, BytePair{'-', 's'}, BytePair{'-', 'd'}, BytePair{'-', 'r'},
+      BytePair{'-', 'j'}, BytePair{'-', 'a'}, BytePair{'_', 's'},
+      BytePair{'.', 's'}, BytePair{'.', 'l'}, BytePair{'.', 'r'},
+      BytePair{'c', 'h'}, BytePair{'s', 'h'});
   if (found.noise) return found;
   found.dot = simd::FindLastByte(n, '.') != std::string_view::npos;
   found.linuxPart = text::StartsWith(n, "fish-") &&
