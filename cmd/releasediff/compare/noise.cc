@@ -26,36 +26,45 @@ static_assert(sizeof classify::kMetaPartAnchors == 3 &&
               classify::kMetaPartAnchors[1] == '.' &&
               classify::kMetaPartAnchors[2] == '-');
 
-// One pass over a name of any length, the meta parts' anchors included; a
-// hyphen is told apart by the byte after it, so that each meets one
-// pattern at most.
+// Whether a noise part opens with the hyphen at byte `i`, followed by
+// `next`: each hyphen meets one pattern at most, told by the byte after it.
+bool noiseAtHyphen(std::string_view n, std::size_t i, char next) {
+  switch (next) {
+    case 's':
+      return HasAt(n, i, "-src-");
+    case 'd':
+      return HasAt(n, i, "-docs-");
+    case 'r':
+      return HasAt(n, i, "-rocm");
+    case 'j':
+      return HasAt(n, i, "-jetpack");
+    default:
+      return classify::MetaPartAt(n, i);
+  }
+}
+
+// The same for the dot at byte `i`, followed by `next`.
+bool noiseAtDot(std::string_view n, std::size_t i, char next) {
+  return (next == 's' && HasAt(n, i, ".src.")) || classify::MetaPartAt(n, i);
+}
+
+// One pass over a name of any length, the meta parts' anchors included.
 partsFound scanParts(std::string_view n) {
   partsFound found;
   auto at = [n, &found](std::size_t i) {
     const char next = i + 1 < n.size() ? n[i + 1] : '\0';
     switch (n[i]) {
       case '-':
-        switch (next) {
-          case 'l':
-            found.linuxPart = found.linuxPart || HasAt(n, i, "-linux-");
-            return false;
-          case 's':
-            return HasAt(n, i, "-src-");
-          case 'd':
-            return HasAt(n, i, "-docs-");
-          case 'r':
-            return HasAt(n, i, "-rocm");
-          case 'j':
-            return HasAt(n, i, "-jetpack");
-          default:
-            return classify::MetaPartAt(n, i);
+        if (next == 'l') {
+          found.linuxPart = found.linuxPart || HasAt(n, i, "-linux-");
+          return false;
         }
+        return noiseAtHyphen(n, i, next);
       case '_':
         return next == 's' && HasAt(n, i, "_src.");
       case '.':
         found.dot = true;
-        return (next == 's' && HasAt(n, i, ".src.")) ||
-               classify::MetaPartAt(n, i);
+        return noiseAtDot(n, i, next);
       case 'h':
         return classify::MetaPartAt(n, i);
       default:
@@ -74,24 +83,14 @@ partsFound scanPartsPadded(std::string_view n) {
   using simd::BytePair;
   partsFound found;
   auto at = [n](std::size_t i) {
+    const char next = n.data()[i + 1];
     switch (n[i]) {
       case '-':
-        switch (n.data()[i + 1]) {
-          case 's':
-            return HasAt(n, i, "-src-");
-          case 'd':
-            return HasAt(n, i, "-docs-");
-          case 'r':
-            return HasAt(n, i, "-rocm");
-          case 'j':
-            return HasAt(n, i, "-jetpack");
-          default:
-            return classify::MetaPartAt(n, i);
-        }
+        return noiseAtHyphen(n, i, next);
       case '_':
         return HasAt(n, i, "_src.");
       case '.':
-        return HasAt(n, i, ".src.") || classify::MetaPartAt(n, i);
+        return noiseAtDot(n, i, next);
       default:  // "c" or "s" before an "h"
         return classify::MetaPartAt(n, i + 1);
     }
