@@ -56,15 +56,16 @@ struct BytePair {
 // the pairs' first bytes and, one byte on, their second: the asset names'
 // noise verdict, lowered onto the stack with zero bytes after them, meets
 // a hyphen or a dot every few bytes, but a pair that opens a noise part
-// seldom (offered each hyphen and dot instead, 0.9% more instructions on
-// tiny and 0.5% on service2000; the plain loop, 5.0% and 3.0% more).
+// seldom (offered each hyphen, underscore, dot and "h" instead, 0.9% more
+// instructions on tiny and 0.5% on service2000; the plain loop, 5.0% and
+// 3.0% more).
 // Tested by ByteScanTest.PairScanOffersExactlyThePairs.
 template <class At, class... Pairs>
 inline bool AnyAtPairsPadded(std::string_view s, At at, Pairs... pairs) {
 #if defined(RELEASEDIFF_SSE2)
   for (std::size_t i = 0; i < s.size(); i += 16) {
-    const auto* p = reinterpret_cast<const __m128i*>(s.data() + i);
-    const __m128i block = _mm_loadu_si128(p);
+    const __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
     const __m128i next =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i + 1));
     const __m128i hits = ((_mm_cmpeq_epi8(block, _mm_set1_epi8(pairs.First)) &

@@ -58,9 +58,10 @@ struct fieldDisagreements {
   // it holds from package to package and costs nothing to empty, and at an
   // entry chosen by those bytes, so that the spellings of a package's
   // architectures keep an entry each while their assets alternate (one
-  // pair a field, kept by views and emptied for each package: 13 more
-  // instructions a release on service2000, 12 on tiny). Values longer than
-  // eight bytes, which the caches hardly write, are checked each time.
+  // pair a field, kept by views and emptied for each package: 7 more
+  // instructions a release on service2000, 18 on tiny and on M). Values
+  // longer than eight bytes, which the caches hardly write, are checked
+  // each time.
   // Tested by JudgeFieldsTest.RememberedSpellingsAgree.
   struct spelledPair {
     std::uint64_t Live = 0;
