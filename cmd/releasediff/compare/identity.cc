@@ -4,8 +4,6 @@
 
 namespace {
 
-std::string identity(std::string_view v) { return std::string(v); }
-
 std::string withoutPrefix(std::string_view v, std::string_view prefix) {
   if (v.starts_with(prefix)) v.remove_prefix(prefix.size());
   return std::string(v);
@@ -60,5 +58,7 @@ versionNormalizer normalizeVersionFunc(std::string_view pkg) {
   if (pkg == "bun") return normalizeBun;
   if (pkg == "watchexec") return normalizeWatchexec;
   if (pkg == "go") return normalizeGo;
-  return identity;
+  return keepVersion;
 }
+
+std::string keepVersion(std::string_view v) { return std::string(v); }

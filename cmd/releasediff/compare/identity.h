@@ -27,7 +27,10 @@ inline std::string_view effectiveName(std::string_view name,
 using versionNormalizer = std::string (*)(std::string_view);
 
 // The normaliser of `pkg` (exact, case-sensitive names: go, git, lf, bun,
-// watchexec); the identity for any other package.
+// watchexec); keepVersion, the identity, for any other package.
 versionNormalizer normalizeVersionFunc(std::string_view pkg);
+
+// The version text unchanged: the normaliser of most packages.
+std::string keepVersion(std::string_view v);
 
 #endif  // RELEASEDIFF_COMPARE_IDENTITY_H_

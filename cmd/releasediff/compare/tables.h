@@ -103,8 +103,18 @@ struct versionTable {
         hash::HashBytes(v, HashSeed), pos,
         [&](std::uint32_t p) { return text::SameBytes(Raw[p].Text, v); });
     if (found != pos) return Raw[found].Id;
-    Raw.push_back({v, idOfText(NormVersion(v))});
+    Raw.push_back({v, NormVersion == keepVersion ? newText(v)
+                                                 : idOfText(NormVersion(v))});
     return Raw.back().Id;
+  }
+
+  // The id of `v` as a new normalised text. Where the package keeps its
+  // versions as they are written, distinct raw texts are distinct
+  // normalised ones, so the raw index alone finds them.
+  std::uint32_t newText(std::string_view v) {
+    const auto id = static_cast<std::uint32_t>(Versions.size());
+    Versions.emplace_back().Text = v;
+    return id;
   }
 
   std::uint32_t idOfText(std::string n);

@@ -25,6 +25,28 @@ TEST(VersionTableTest, RawTextsOfOneNormalFormShareAnId) {
   EXPECT_NE(t.idOfRaw("v1.3"), 0u);
 }
 
+// Packages that keep their versions as written find them by the raw index
+// alone: the ids and texts are those a normaliser that also returns the
+// text unchanged gives through the index of normalised texts, for repeated
+// texts, the empty one, and a second package after the first.
+TEST(VersionTableTest, KeptVersionsHaveTheIdsOfAnyIdentity) {
+  const std::vector<std::string> texts = {"1.2", "",    "1.2", "v1.2", "",
+                                          "2",   "1.2", "10",  "v1.2"};
+  versionTable kept;
+  versionTable other;
+  for (int package = 0; package < 2; ++package) {
+    kept.reset(keepVersion);
+    other.reset(identity);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const std::string& v = texts[(i + package * 3) % texts.size()];
+      const std::uint32_t id = other.idOfRaw(v);
+      ASSERT_EQ(kept.idOfRaw(v), id) << package << " " << v;
+      ASSERT_EQ(kept.text(id), v);
+    }
+    EXPECT_EQ(kept.Versions.size(), other.Versions.size());
+  }
+}
+
 // The ids found through the recent texts are the table's, whatever the
 // order: runs of a text that come back between others', more texts than
 // entries (so that some share one), texts of no byte to more than four,
