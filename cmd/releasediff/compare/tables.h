@@ -199,14 +199,17 @@ struct nameTable {
 
   // Records that LIVE's asset `asset` has the name `nameId` and stands under
   // `versionId`; a later LIVE asset of the same pair replaces an earlier one.
+  // The pair of the name's last asset is in the name itself: a pair goes
+  // into UnderMany only when the name's next asset stands under another
+  // version, which leaves out each name's last version and the repeats
+  // within a run of one version.
   void addLive(std::uint32_t nameId, std::uint32_t versionId,
                std::uint32_t asset) {
     name& n = Names[nameId];
-    if (n.LastLive != 0 && n.LastLiveVersion != versionId && !n.LiveUnderMany) {
+    if (n.LastLive != 0 && n.LastLiveVersion != versionId) {
       n.LiveUnderMany = true;
       setUnderMany(keyOf(n.LastLiveVersion, nameId), n.LastLive - 1);
     }
-    if (n.LiveUnderMany) setUnderMany(keyOf(versionId, nameId), asset);
     n.LastLive = asset + 1;
     n.LastLiveVersion = versionId;
   }

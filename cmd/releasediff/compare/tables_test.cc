@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,37 @@ TEST(NameTableTest, FindsTheLastLiveAssetOfEachVersion) {
   EXPECT_EQ(t.findLive(sums, 4), -1);
   EXPECT_EQ(t.findLive(only, 7), 4);
   EXPECT_EQ(t.findLive(only, 1), -1);
+}
+
+// Against a map of each (name, version) to its last asset, on sequences
+// that go back to earlier versions, repeat one within a run and end on a
+// version whose earlier run an entry of the index still holds.
+TEST(NameTableTest, FindsWhatAMapOfLastAssetsHolds) {
+  const std::vector<std::string> texts = {"sums.txt", "install.sh", "a.tgz"};
+  std::mt19937 rng(7);
+  for (int round = 0; round < 50; ++round) {
+    nameTable t;
+    t.reset(0);
+    std::vector<std::uint32_t> ids;
+    for (const std::string& n : texts) ids.push_back(t.idOf(n, t.hashOf(n)));
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> last;
+    const auto assets = static_cast<std::uint32_t>(1 + rng() % 40);
+    for (std::uint32_t asset = 0; asset < assets; ++asset) {
+      const std::uint32_t name = ids[rng() % ids.size()];
+      const auto version = static_cast<std::uint32_t>(rng() % 4);
+      t.addLive(name, version, asset);
+      last[{name, version}] = asset;
+    }
+    for (std::uint32_t name : ids) {
+      for (std::uint32_t version = 0; version < 5; ++version) {
+        const auto it = last.find({name, version});
+        const std::int64_t want =
+            it == last.end() ? std::int64_t{-1} : std::int64_t{it->second};
+        ASSERT_EQ(t.findLive(name, version), want)
+            << round << " " << name << " " << version;
+      }
+    }
+  }
 }
 
 TEST(NameTableTest, NoiseIsJudgedByTheLiveRule) {
