@@ -159,7 +159,8 @@ struct nameTable {
   hash::SlotIndex Index;
 
   // Each (version, name) of the names LIVE lists under several versions,
-  // to the last LIVE asset listed under it.
+  // to the last LIVE asset listed under it; the pair of the name's last
+  // asset is the name's own (addLive).
   struct keyed {
     std::uint64_t Key;
     std::uint32_t Asset;
