@@ -388,11 +388,12 @@ std::string describe(const packageDiff& d) {
 }
 
 // A Go asset is first tried against the LIVE asset after the one the last
-// Go asset matched. Whether Go lists LIVE's assets in LIVE's order or in
-// another, with assets of its own between them, the same one twice, or
-// names LIVE lists twice under one version (the later counts) or under
-// several versions, the result must be that of the releases taken through
-// the ring, where no such guess is made.
+// Go asset matched: as it is queued where the releases are taken at once,
+// and as it is taken from the ring otherwise. Whether Go lists LIVE's
+// assets in LIVE's order or in another, with assets of its own between
+// them, the same one twice, or names LIVE lists twice under one version
+// (the later counts) or under several versions, both ways give what
+// matching every Go asset through the name index gives, written here.
 TEST(CompareEntriesTest, GoInLiveOrderOrNot) {
   const auto live = file({
       rel("1", "a.tgz", R"("os":"linux")"),
@@ -413,27 +414,83 @@ TEST(CompareEntriesTest, GoInLiveOrderOrNot) {
       rel("3", "a.tgz"),
       rel("1", "z.tgz"),
   };
-  const std::vector<std::vector<std::size_t>> orders = {
-      {0, 1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1, 0},
-      {0, 1, 0, 2, 3, 4, 5},    {0, 7, 1, 6, 2, 3, 3, 5, 4},
-      {1, 0, 3, 2, 5, 4},       {4, 3, 0, 1, 5, 2, 2, 6},
+  struct orderCase {
+    std::vector<std::size_t> Order;
+    std::string Want;
   };
-  for (const auto& order : orders) {
+  const std::vector<orderCase> cases = {
+      {{0, 1, 2, 3, 4, 5, 6, 7},
+       "tool 7/8\n"
+       "only-go z.tgz\n"
+       "version-live 1\n"
+       "version-live 2\n"
+       "version-go 1\n"
+       "version-go 2\n"
+       "version-go 3\n"
+       "field a.tgz os windows|linux both\n"
+       "field sums.txt os |freebsd\n"},
+      {{7, 6, 5, 4, 3, 2, 1, 0},
+       "tool 7/8\n"
+       "only-go z.tgz\n"
+       "version-live 1\n"
+       "version-live 2\n"
+       "version-go 1\n"
+       "version-go 2\n"
+       "version-go 3\n"
+       "field a.tgz os windows|linux both\n"
+       "field sums.txt os |freebsd\n"},
+      {{0, 1, 0, 2, 3, 4, 5},
+       "tool 7/7\n"
+       "version-live 1\n"
+       "version-live 2\n"
+       "version-go 1\n"
+       "version-go 2\n"
+       "field a.tgz os windows|linux both\n"
+       "field a.tgz os windows|linux both\n"
+       "field sums.txt os |freebsd\n"},
+      {{0, 7, 1, 6, 2, 3, 3, 5, 4},
+       "tool 7/9\n"
+       "only-go z.tgz\n"
+       "version-live 1\n"
+       "version-live 2\n"
+       "version-go 1\n"
+       "version-go 2\n"
+       "version-go 3\n"
+       "field a.tgz os windows|linux both\n"
+       "field sums.txt os |freebsd\n"},
+      {{1, 0, 3, 2, 5, 4},
+       "tool 7/6\n"
+       "version-live 1\n"
+       "version-live 2\n"
+       "version-go 1\n"
+       "version-go 2\n"
+       "field a.tgz os windows|linux both\n"
+       "field sums.txt os |freebsd\n"},
+      {{4, 3, 0, 1, 5, 2, 2, 6},
+       "tool 7/8\n"
+       "version-live 1\n"
+       "version-live 2\n"
+       "version-go 1\n"
+       "version-go 2\n"
+       "version-go 3\n"
+       "field a.tgz os windows|linux both\n"
+       "field sums.txt os |freebsd\n"},
+  };
+  for (const orderCase& c : cases) {
     strings releases;
-    for (const std::size_t i : order) releases.push_back(go[i]);
+    for (const std::size_t i : c.Order) releases.push_back(go[i]);
     const auto goCache = file(releases);
-    std::string got[2];
     for (const bool direct : {true, false}) {
       packageState s(hash::SeedFrom(0));
       if (!direct) s.DirectSlots = 0;
       takeEntries("tool", live, goCache, s);
       ASSERT_EQ(s.Pending.Direct, direct);
-      got[direct ? 0 : 1] =
-          describe(compareTaken("tool", true, true, s, versionScope::kAll,
-                                resultShape::kLists)
-                       .Diff);
+      EXPECT_EQ(describe(compareTaken("tool", true, true, s, versionScope::kAll,
+                                      resultShape::kLists)
+                             .Diff),
+                c.Want)
+          << testing::PrintToString(c.Order) << (direct ? " at once" : " ring");
     }
-    EXPECT_EQ(got[0], got[1]) << testing::PrintToString(order);
   }
 }
 

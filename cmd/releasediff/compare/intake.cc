@@ -115,19 +115,17 @@ inline void takeLive(const cacheRelease& r, std::string_view name,
   }
 }
 
-inline void takeGo(const cacheRelease& r, std::string_view name,
-                   std::uint64_t h, packageState& s) {
-  takeGoNamed(r, name, s.Names.idOf(name, h), s);
-}
-
 // The name id of a Go asset of effective name `name` when it is the name of
 // the LIVE asset after the one the last Go asset matched, or -1. Go mostly
 // lists the assets LIVE lists, in LIVE's order: the name is then found
 // with one comparison of its bytes, without its hash and a probe of the
 // index (94% of the Go assets of M's files, 48% of service2000's: 15 fewer
-// instructions a release on service2000, 16 on tiny). Only where the
-// releases are taken at once: through the ring, the last match is some
-// releases behind. Tested by CompareEntriesTest.GoInLiveOrderOrNot.
+// instructions a release on service2000, 16 on tiny). Asked as a release
+// is queued where the releases are taken at once, and so before its hash;
+// through the ring, as the release is taken, when the last match is no
+// longer some releases behind: its hash is then paid for, and only the
+// probe is saved (0.9% fewer instructions on L, 1.1% on huge). Tested by
+// CompareEntriesTest.GoInLiveOrderOrNot.
 inline std::int64_t nameAfterLastMatch(std::string_view name,
                                        const packageState& s) {
   const std::uint32_t next = s.NextLive;
@@ -135,6 +133,15 @@ inline std::int64_t nameAfterLastMatch(std::string_view name,
   const std::uint32_t id = s.Live.Assets[next].NameId;
   if (!text::SameBytes(s.Names.Names[id].Text, name)) return -1;
   return id;
+}
+
+// A Go asset taken from the ring, its name hashed as it was queued.
+inline void takeGo(const cacheRelease& r, std::string_view name,
+                   std::uint64_t h, packageState& s) {
+  const std::int64_t id = nameAfterLastMatch(name, s);
+  takeGoNamed(r, name,
+              id >= 0 ? static_cast<std::uint32_t>(id) : s.Names.idOf(name, h),
+              s);
 }
 
 using takeFn = void (*)(const cacheRelease&, std::string_view, std::uint64_t,
