@@ -418,63 +418,29 @@ TEST(CompareEntriesTest, GoInLiveOrderOrNot) {
     std::vector<std::size_t> Order;
     std::string Want;
   };
+  // What every order shares: LIVE's versions, Go's first two, and the two
+  // disagreements each order has at least once.
+  const std::string versions =
+      "version-live 1\n"
+      "version-live 2\n"
+      "version-go 1\n"
+      "version-go 2\n";
+  const std::string fields =
+      "field a.tgz os windows|linux both\n"
+      "field sums.txt os |freebsd\n";
   const std::vector<orderCase> cases = {
       {{0, 1, 2, 3, 4, 5, 6, 7},
-       "tool 7/8\n"
-       "only-go z.tgz\n"
-       "version-live 1\n"
-       "version-live 2\n"
-       "version-go 1\n"
-       "version-go 2\n"
-       "version-go 3\n"
-       "field a.tgz os windows|linux both\n"
-       "field sums.txt os |freebsd\n"},
+       "tool 7/8\nonly-go z.tgz\n" + versions + "version-go 3\n" + fields},
       {{7, 6, 5, 4, 3, 2, 1, 0},
-       "tool 7/8\n"
-       "only-go z.tgz\n"
-       "version-live 1\n"
-       "version-live 2\n"
-       "version-go 1\n"
-       "version-go 2\n"
-       "version-go 3\n"
-       "field a.tgz os windows|linux both\n"
-       "field sums.txt os |freebsd\n"},
+       "tool 7/8\nonly-go z.tgz\n" + versions + "version-go 3\n" + fields},
       {{0, 1, 0, 2, 3, 4, 5},
-       "tool 7/7\n"
-       "version-live 1\n"
-       "version-live 2\n"
-       "version-go 1\n"
-       "version-go 2\n"
-       "field a.tgz os windows|linux both\n"
-       "field a.tgz os windows|linux both\n"
-       "field sums.txt os |freebsd\n"},
+       "tool 7/7\n" + versions + "field a.tgz os windows|linux both\n" +
+           fields},
       {{0, 7, 1, 6, 2, 3, 3, 5, 4},
-       "tool 7/9\n"
-       "only-go z.tgz\n"
-       "version-live 1\n"
-       "version-live 2\n"
-       "version-go 1\n"
-       "version-go 2\n"
-       "version-go 3\n"
-       "field a.tgz os windows|linux both\n"
-       "field sums.txt os |freebsd\n"},
-      {{1, 0, 3, 2, 5, 4},
-       "tool 7/6\n"
-       "version-live 1\n"
-       "version-live 2\n"
-       "version-go 1\n"
-       "version-go 2\n"
-       "field a.tgz os windows|linux both\n"
-       "field sums.txt os |freebsd\n"},
+       "tool 7/9\nonly-go z.tgz\n" + versions + "version-go 3\n" + fields},
+      {{1, 0, 3, 2, 5, 4}, "tool 7/6\n" + versions + fields},
       {{4, 3, 0, 1, 5, 2, 2, 6},
-       "tool 7/8\n"
-       "version-live 1\n"
-       "version-live 2\n"
-       "version-go 1\n"
-       "version-go 2\n"
-       "version-go 3\n"
-       "field a.tgz os windows|linux both\n"
-       "field sums.txt os |freebsd\n"},
+       "tool 7/8\n" + versions + "version-go 3\n" + fields},
   };
   for (const orderCase& c : cases) {
     strings releases;
