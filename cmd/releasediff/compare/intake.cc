@@ -135,13 +135,23 @@ inline std::int64_t nameAfterLastMatch(std::string_view name,
   return id;
 }
 
+// A Go asset whose name is first tried as the guess above; `hash()` gives
+// the name's hash where the guess fails.
+template <class Hash>
+[[gnu::always_inline]] inline void takeGoGuessed(const cacheRelease& r,
+                                                 std::string_view name,
+                                                 Hash hash, packageState& s) {
+  const std::int64_t id = nameAfterLastMatch(name, s);
+  takeGoNamed(
+      r, name,
+      id >= 0 ? static_cast<std::uint32_t>(id) : s.Names.idOf(name, hash()), s);
+}
+
 // A Go asset taken from the ring, its name hashed as it was queued.
 inline void takeGo(const cacheRelease& r, std::string_view name,
                    std::uint64_t h, packageState& s) {
-  const std::int64_t id = nameAfterLastMatch(name, s);
-  takeGoNamed(r, name,
-              id >= 0 ? static_cast<std::uint32_t>(id) : s.Names.idOf(name, h),
-              s);
+  takeGoGuessed(
+      r, name, [h] { return h; }, s);
 }
 
 using takeFn = void (*)(const cacheRelease&, std::string_view, std::uint64_t,
@@ -171,11 +181,8 @@ template <takeFn kTake>
   lookahead& l = s.Pending;
   if constexpr (kTake == takeGo) {
     if (l.Direct) {
-      const std::int64_t id = nameAfterLastMatch(name, s);
-      takeGoNamed(r, name,
-                  id >= 0 ? static_cast<std::uint32_t>(id)
-                          : s.Names.idOf(name, s.Names.hashOf(name)),
-                  s);
+      takeGoGuessed(
+          r, name, [&] { return s.Names.hashOf(name); }, s);
       return;
     }
   }
