@@ -170,15 +170,14 @@ void selectScope(versionScope scope, packageState& s,
   }
 }
 
-// The comparison once both files are read (or found absent), and the
-// counts of its lists. Of the version lists, only those the result or the
-// scope needs are sorted.
-packageDiff finish(const std::string& pkg, bool livePresent, bool goPresent,
-                   packageState& s, versionScope scope, resultShape shape,
-                   diffCounts& c) {
+// The comparison once both files are read (or found absent), into the
+// empty `d`, and the counts of its lists. Of the version lists, only those
+// the result or the scope needs are sorted.
+void finish(const std::string& pkg, bool livePresent, bool goPresent,
+            packageState& s, versionScope scope, resultShape shape,
+            packageDiff& d, diffCounts& c) {
   const bool lists = shape == resultShape::kLists;
   const bool counts = shape == resultShape::kCounts;
-  packageDiff d;
   d.Name = pkg;
   d.LiveMissing = !livePresent;
   d.GoMissing = !goPresent;
@@ -227,7 +226,6 @@ packageDiff finish(const std::string& pkg, bool livePresent, bool goPresent,
     }
   }
   checkInvariants(d);
-  return d;
 }
 
 }  // namespace
@@ -252,8 +250,8 @@ packageComparison compare(compareWorkspace& ws, const std::string& pkg,
   packageComparison c{{}, read.Live, read.Go, {}};
   if (read.Live.Read != fileFailure::kOutOfMemory &&
       read.Go.Read != fileFailure::kOutOfMemory) {
-    c.Diff = finish(pkg, read.Live.present(), read.Go.present(), s, scope,
-                    shape, c.Counts);
+    finish(pkg, read.Live.present(), read.Go.present(), s, scope, shape, c.Diff,
+           c.Counts);
   }
   if (ws.At != nullptr) *ws.At = packageSide::kNone;
   return c;
@@ -263,6 +261,6 @@ packageComparison compareTaken(const std::string& pkg, bool livePresent,
                                bool goPresent, packageState& s,
                                versionScope scope, resultShape shape) {
   packageComparison c;
-  c.Diff = finish(pkg, livePresent, goPresent, s, scope, shape, c.Counts);
+  finish(pkg, livePresent, goPresent, s, scope, shape, c.Diff, c.Counts);
   return c;
 }
