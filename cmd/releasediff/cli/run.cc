@@ -198,11 +198,14 @@ int runChecked(const std::vector<std::string>& argv, outputBuffer& out,
         clean = false;
       }
     }
-    categorize(c.Diff, c.Counts);
     ++compared;
     if (opts.summary) {
-      addToSummary(tally, c.Diff, names);
+      // The summary counts and writes the labels without their texts.
+      addToSummary(tally, c.Diff.Name,
+                   labelsOf(c.Diff.GoMissing, c.Diff.LiveMissing, c.Counts),
+                   names);
     } else if (!opts.diffsOnly || hasDifferences(c.Counts)) {
+      categorize(c.Diff, c.Counts);
       printPackage(c.Diff, c.Counts, opts.sample, names, rng, details);
     }
   }

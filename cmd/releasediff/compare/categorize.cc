@@ -1,5 +1,6 @@
 #include "compare/categorize.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -29,47 +30,73 @@ std::string_view labelBase(std::string_view label) {
   return label.substr(0, label.find('('));
 }
 
-void categorize(packageDiff& d, const diffCounts& c) {
-  std::vector<std::string>& labels = d.Categories;
-  if (d.GoMissing) {
-    labels.push_back("go-missing");
-    return;
+packageLabels labelsOf(bool goMissing, bool liveMissing, const diffCounts& c) {
+  enum : std::uint8_t {
+    kGoMissing,
+    kLiveMissing,
+    kMatch,
+    kFieldsOnly,
+    kGoExtraVersions,
+    kLiveExtraVersions,
+    kGoSourceArchives,
+    kLiveExtraAssets,
+    kGoExtraAssets,
+  };
+  static_assert(kGoExtraAssets + 1 == kFirstFieldBase);
+  packageLabels labels;
+  auto add = [&labels](std::size_t base, std::int64_t count) {
+    labels.Items[labels.Size++] = {static_cast<std::uint8_t>(base), count};
+  };
+  if (goMissing) {
+    add(kGoMissing, -1);
+  } else if (liveMissing) {
+    add(kLiveMissing, -1);
+  } else if (!hasDifferences(c)) {
+    add(kMatch, -1);
+  } else {
+    if (c.OnlyInLive == 0 && c.OnlyInGo == 0) add(kFieldsOnly, -1);
+    const std::int64_t counted[] = {c.GoExtraVersions, c.LiveExtraVersions,
+                                    c.SourceArchivesOnlyInGo, c.OnlyInLive,
+                                    c.OnlyInGo};
+    for (std::size_t i = 0; i < std::size(counted); ++i) {
+      if (counted[i] > 0) add(kGoExtraVersions + i, counted[i]);
+    }
+    for (std::size_t f = 0; f < kFieldCount; ++f) {
+      const std::size_t base = kFirstFieldBase + 2 * f;
+      if (c.BothSet[f] > 0) add(base, c.BothSet[f]);
+      if (c.OneEmpty[f] > 0) add(base + 1, c.OneEmpty[f]);
+    }
   }
-  if (d.LiveMissing) {
-    labels.push_back("live-missing");
-    return;
-  }
-  if (!hasDifferences(c)) {
-    labels.push_back("match");
-    return;
-  }
-  if (c.OnlyInLive == 0 && c.OnlyInGo == 0) labels.push_back("fields-only");
+  return labels;
+}
 
-  if (c.GoExtraVersions > 0) {
-    labels.push_back(countedLabel("go-extra-versions", c.GoExtraVersions));
-  }
-  if (c.LiveExtraVersions > 0) {
-    labels.push_back(countedLabel("live-extra-versions", c.LiveExtraVersions));
-  }
-  if (c.SourceArchivesOnlyInGo > 0) {
-    labels.push_back(
-        countedLabel("go-has-source-tarballs", c.SourceArchivesOnlyInGo));
-  }
-  if (c.OnlyInLive > 0) {
-    labels.push_back(countedLabel("live-extra-assets", c.OnlyInLive));
-  }
-  if (c.OnlyInGo > 0) {
-    labels.push_back(countedLabel("go-extra-assets", c.OnlyInGo));
-  }
-  for (const fieldInfo& f : kComparedFields) {
-    const std::size_t i = fieldIndex(f.Field);
-    if (c.BothSet[i] > 0) {
-      labels.push_back(
-          countedLabel(std::string("diff-").append(f.Name), c.BothSet[i]));
-    }
-    if (c.OneEmpty[i] > 0) {
-      labels.push_back(
-          countedLabel(std::string("fill-").append(f.Name), c.OneEmpty[i]));
-    }
+char* writeLabel(char* at, const packageLabel& l) {
+  const std::string_view base = kLabelBases[l.Base];
+  at = std::copy(base.begin(), base.end(), at);
+  if (l.Count < 0) return at;
+  *at++ = '(';
+  char digits[19];
+  char* d = digits + sizeof digits;
+  auto n = static_cast<std::uint64_t>(l.Count);
+  do {
+    *--d = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  at = std::copy(d, digits + sizeof digits, at);
+  *at++ = ')';
+  return at;
+}
+
+void appendLabel(std::string& out, const packageLabel& l) {
+  char text[kLabelMaxSize];
+  out.append(text, writeLabel(text, l));
+}
+
+void categorize(packageDiff& d, const diffCounts& c) {
+  const packageLabels labels = labelsOf(d.GoMissing, d.LiveMissing, c);
+  d.Categories.reserve(d.Categories.size() + labels.Size);
+  for (std::size_t i = 0; i < labels.Size; ++i) {
+    char text[kLabelMaxSize];
+    d.Categories.emplace_back(text, writeLabel(text, labels.Items[i]));
   }
 }

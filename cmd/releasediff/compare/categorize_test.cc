@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,25 @@ TEST(CategorizeTest, Labels) {
     packageDiff d = c.in;
     testutil::categorizeByLists(d);
     EXPECT_EQ(d.Categories, c.want) << c.what;
+  }
+}
+
+// A label is written as its base and, when it has one, its count in
+// decimal, as the report's other counts are.
+TEST(CategorizeTest, LabelTexts) {
+  for (std::uint8_t base = 0; base < kLabelBaseCount; ++base) {
+    for (const std::int64_t n :
+         {std::int64_t{1}, std::int64_t{9}, std::int64_t{10},
+          std::int64_t{1000}, std::numeric_limits<std::int64_t>::max()}) {
+      std::string label = "x";
+      appendLabel(label, {base, n});
+      std::string want = "x";
+      want += countedLabel(kLabelBases[base], n);
+      EXPECT_EQ(label, want);
+    }
+    std::string bare;
+    appendLabel(bare, {base, -1});
+    EXPECT_EQ(bare, kLabelBases[base]);
   }
 }
 

@@ -16,7 +16,7 @@ namespace {
 // is written whole.
 void writePadded(outputBuffer& out, std::string_view s, std::size_t width) {
   writeOutput(out, s);
-  const std::size_t n = text::CountCodePoints(s);
+  const std::size_t n = text::IsAscii(s) ? s.size() : text::CountCodePoints(s);
   if (n < width) out.Data.append(width - n, ' ');
 }
 
@@ -72,9 +72,7 @@ void addToSummary(summaryTally& t, const packageDiff& d, nameStyle names) {
     summaryTally::knownBase& known = t.Known[knownSlot(base)];
     if (known.Count == nullptr || known.Base != base) {
       auto it = t.Counts.find(base);
-      if (it == t.Counts.end()) {
-        it = t.Counts.emplace(std::string(base), 0).first;
-      }
+      if (it == t.Counts.end()) it = t.Counts.emplace(base, 0).first;
       known = {it->first, &it->second};
     }
     ++*known.Count;
@@ -83,6 +81,31 @@ void addToSummary(summaryTally& t, const packageDiff& d, nameStyle names) {
   writeOutput(t.Lines, " ");
   writeJoined(t.Lines, d.Categories);
   writeOutput(t.Lines, "\n");
+}
+
+void addToSummary(summaryTally& t, std::string_view name,
+                  const packageLabels& labels, nameStyle names) {
+  ++t.Packages;
+  writeName(t.Lines, name, names, 25);
+  // The rest of the line is written on the stack and appended at once.
+  char text[1 + packageLabels::kMax * (2 + kLabelMaxSize) + 1];
+  char* at = text;
+  *at++ = ' ';
+  for (std::size_t i = 0; i < labels.Size; ++i) {
+    const packageLabel& label = labels.Items[i];
+    std::int64_t*& count = t.ByLabelBase[label.Base];
+    if (count == nullptr) {
+      const std::string_view base = kLabelBases[label.Base];
+      auto it = t.Counts.find(base);
+      if (it == t.Counts.end()) it = t.Counts.emplace(base, 0).first;
+      count = &it->second;
+    }
+    ++*count;
+    if (i > 0) at = std::copy_n(", ", 2, at);
+    at = writeLabel(at, label);
+  }
+  *at++ = '\n';
+  t.Lines.Data.append(text, at);  // kept in memory, never flushed
 }
 
 void printSummary(const summaryTally& t, outputBuffer& out) {

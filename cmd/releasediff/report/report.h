@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compare/categorize.h"
 #include "compare/result.h"
 #include "report/output.h"
 #include "report/shown_name.h"
@@ -37,6 +38,9 @@ struct summaryTally {
   };
   static constexpr std::size_t kKnown = 64;
   knownBase Known[kKnown];
+  // The same, by the base's place in kLabelBases, for labels taken as
+  // packageLabels.
+  std::int64_t* ByLabelBase[kLabelBaseCount] = {};
 
   summaryTally() = default;
   summaryTally(summaryTally&&) = default;
@@ -47,6 +51,11 @@ struct summaryTally {
 
 // Adds `d`, whose labels are set, to `t`, its name shown as `names` says.
 void addToSummary(summaryTally& t, const packageDiff& d, nameStyle names);
+
+// The same for the package `name` with `labels`, which a run takes from
+// the counts without making the labels' texts.
+void addToSummary(summaryTally& t, std::string_view name,
+                  const packageLabels& labels, nameStyle names);
 
 // Label bases with the number of packages carrying each, then each
 // package's labels.

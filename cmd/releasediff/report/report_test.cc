@@ -146,6 +146,44 @@ TEST(SummaryTest, EveryBaseCountedInAnyOrder) {
   EXPECT_EQ(got, want);
 }
 
+// A run tallies the labels as counts, without their texts: on packages
+// with every label and counts of one to many digits, in every mix, it
+// writes the summary that the labels' texts give.
+TEST(SummaryTest, LabelsTakenAsCountsSummariseAsTheirTexts) {
+  std::mt19937_64 rng(11);
+  const std::int64_t counts[] = {0, 0, 0, 1, 7, 10, 99, 123456789012345};
+  auto some = [&rng, &counts] { return counts[rng() % std::size(counts)]; };
+  summaryTally byTexts;
+  summaryTally byCounts;
+  for (int p = 0; p < 3000; ++p) {
+    diffCounts c;
+    c.OnlyInLive = some();
+    c.OnlyInGo = some();
+    c.SourceArchivesOnlyInGo = some();
+    c.GoExtraVersions = some();
+    c.LiveExtraVersions = some();
+    for (std::size_t f = 0; f < kFieldCount; ++f) {
+      c.BothSet[f] = rng() % 3 == 0 ? some() : 0;
+      c.OneEmpty[f] = rng() % 3 == 0 ? some() : 0;
+    }
+    std::string name = p % 7 == 0 ? "caf\xc3\xa9" : "p";
+    name += std::to_string(p);
+    packageDiff d = labelled(name, {});
+    d.GoMissing = rng() % 20 == 0;
+    d.LiveMissing = rng() % 20 == 0;
+    categorize(d, c);
+    addToSummary(byTexts, d, nameStyle::kRaw);
+    addToSummary(byCounts, d.Name, labelsOf(d.GoMissing, d.LiveMissing, c),
+                 nameStyle::kRaw);
+  }
+  outputBuffer want;
+  printSummary(byTexts, want);
+  outputBuffer got;
+  printSummary(byCounts, got);
+  EXPECT_EQ(got.Data, want.Data);
+  EXPECT_NE(want.Data.find("(123456789012345)"), std::string::npos);
+}
+
 TEST(SummaryTest, PaddingCountsCodePoints) {
   const std::vector<packageDiff> diffs = {
       labelled("caf\xc3\xa9", {"match"}),         // 4 code points, 5 bytes
