@@ -113,19 +113,7 @@ TEST(SummaryTest, TallyKeepsNothingOfTheResults) {
 // again), taken in a shuffled order many times over, is counted as a plain
 // count of the labels says.
 TEST(SummaryTest, EveryBaseCountedInAnyOrder) {
-  strings bases = {"go-missing",
-                   "live-missing",
-                   "match",
-                   "fields-only",
-                   "go-extra-versions",
-                   "live-extra-versions",
-                   "go-has-source-tarballs",
-                   "live-extra-assets",
-                   "go-extra-assets"};
-  for (const fieldInfo& f : kComparedFields) {
-    bases.push_back("diff-" + std::string(f.Name));
-    bases.push_back("fill-" + std::string(f.Name));
-  }
+  strings bases(std::begin(kLabelBases), std::end(kLabelBases));
   for (const std::string& made : names("base-", 80)) bases.push_back(made);
   ASSERT_GT(bases.size(), summaryTally::kKnown);
   std::mt19937_64 rng(7);
