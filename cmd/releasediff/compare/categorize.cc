@@ -87,11 +87,6 @@ char* writeLabel(char* at, const packageLabel& l) {
   return at;
 }
 
-void appendLabel(std::string& out, const packageLabel& l) {
-  char text[kLabelMaxSize];
-  out.append(text, writeLabel(text, l));
-}
-
 void categorize(packageDiff& d, const diffCounts& c) {
   const packageLabels labels = labelsOf(d.GoMissing, d.LiveMissing, c);
   d.Categories.reserve(d.Categories.size() + labels.Size);

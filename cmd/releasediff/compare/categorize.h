@@ -91,9 +91,6 @@ static_assert(basesFitLabelMaxSize());
 // room for kLabelMaxSize bytes; returns the end of what it wrote.
 char* writeLabel(char* at, const packageLabel& l);
 
-// The same, appended to `out`.
-void appendLabel(std::string& out, const packageLabel& l);
-
 // Appends the labels of `d`, whose lists have the counts `c`, to its
 // Categories. The lists themselves are not read: a summary's result may
 // come without them.

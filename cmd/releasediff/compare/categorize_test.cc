@@ -92,21 +92,20 @@ TEST(CategorizeTest, Labels) {
 }
 
 // A label is written as its base and, when it has one, its count in
-// decimal, as the report's other counts are.
+// decimal, as the report's other counts are; no more than kLabelMaxSize
+// bytes.
 TEST(CategorizeTest, LabelTexts) {
+  auto text = [](const packageLabel& l) {
+    char out[kLabelMaxSize];
+    return std::string(out, writeLabel(out, l));
+  };
   for (std::uint8_t base = 0; base < kLabelBaseCount; ++base) {
     for (const std::int64_t n :
          {std::int64_t{1}, std::int64_t{9}, std::int64_t{10},
           std::int64_t{1000}, std::numeric_limits<std::int64_t>::max()}) {
-      std::string label = "x";
-      appendLabel(label, {base, n});
-      std::string want = "x";
-      want += countedLabel(kLabelBases[base], n);
-      EXPECT_EQ(label, want);
+      EXPECT_EQ(text({base, n}), countedLabel(kLabelBases[base], n));
     }
-    std::string bare;
-    appendLabel(bare, {base, -1});
-    EXPECT_EQ(bare, kLabelBases[base]);
+    EXPECT_EQ(text({base, -1}), kLabelBases[base]);
   }
 }
 
