@@ -48,9 +48,14 @@ constexpr std::uint8_t kInGo = 2;
 
 // Marks, per name id, the sides whose scope lists the name, noise or not:
 // a name both sides list is in neither one-sided list either way.
-void markScoped(const sideAssets& side,
+// With `every` set, each version is in scope and `inScope` is not read.
+void markScoped(const sideAssets& side, bool every,
                 const std::vector<std::uint8_t>& inScope, std::uint8_t bit,
                 std::vector<std::uint8_t>& marks) {
+  if (every) {
+    for (const assetRef& a : side.Assets) marks[a.NameId] |= bit;
+    return;
+  }
   for (const assetRef& a : side.Assets) {
     if (inScope[a.VersionId]) marks[a.NameId] |= bit;
   }
@@ -136,20 +141,21 @@ void checkInvariants([[maybe_unused]] const packageDiff& d) {
 }
 
 // Which version ids each side's scope admits, 1 by id in `in.InLive` and
-// `in.InGo`. Without a LIVE version there is no window, and the windowed
-// scope admits every version. The window is bounded by the 2nd and
+// `in.InGo`; true, with neither set, when it admits every version. Without
+// a LIVE version there is no window, and the windowed scope admits every
+// version. The window is bounded by the 2nd and
 // 2nd-to-last of LIVE's versions when it lists more than 2, else by the
 // first and the last. The sides' version lists are sorted where the scope
 // reads them: LIVE's for the window, both for the newest.
-void selectScope(versionScope scope, packageState& s,
+bool selectScope(versionScope scope, packageState& s,
                  packageState::scopeScratch& in) {
   const std::size_t ids = s.Versions.Versions.size();
   const std::vector<std::uint32_t>& live = s.Live.Versions;
   const bool every = scope == versionScope::kAll ||
                      (scope == versionScope::kWindowed && live.empty());
-  in.InLive.assign(ids, every ? 1 : 0);
-  in.InGo.assign(ids, every ? 1 : 0);
-  if (every) return;
+  if (every) return true;
+  in.InLive.assign(ids, 0);
+  in.InGo.assign(ids, 0);
   if (scope == versionScope::kLatest) {
     if (!live.empty()) in.InLive[live.back()] = 1;
     if (!s.Go.Versions.empty()) in.InGo[s.Go.Versions.back()] = 1;
@@ -168,6 +174,7 @@ void selectScope(versionScope scope, packageState& s,
     // Go versions are admitted by their exact text being in the window.
     for (std::uint32_t id : s.Go.Versions) in.InGo[id] = in.InLive[id];
   }
+  return false;
 }
 
 // The comparison once both files are read (or found absent), into the
@@ -197,11 +204,11 @@ void finish(const std::string& pkg, bool livePresent, bool goPresent,
   c.LiveExtraVersions = notListedBy(s.Live.Versions, s.Go);
 
   packageState::scopeScratch& in = s.Scope;
-  selectScope(scope, s, in);
+  const bool every = selectScope(scope, s, in);
   // The names each side's scope lists, as marks per name.
   in.Marks.assign(s.Names.Names.size(), 0);
-  markScoped(s.Live, in.InLive, kInLive, in.Marks);
-  markScoped(s.Go, in.InGo, kInGo, in.Marks);
+  markScoped(s.Live, every, in.InLive, kInLive, in.Marks);
+  markScoped(s.Go, every, in.InGo, kInGo, in.Marks);
   std::vector<std::string_view>& onlyLive = in.OnlyLive;
   std::vector<std::string_view>& onlyGo = in.OnlyGo;
   onlyIn(kInLive, in.Marks, s.Names, in.Marked, onlyLive);
