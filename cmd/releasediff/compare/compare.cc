@@ -61,25 +61,30 @@ void markScoped(const sideAssets& side, bool every,
   }
 }
 
-// The names marked with exactly `bit` that are not noise, in id order,
-// into `only`; `marked` is scratch. The names' bytes lie far apart in
-// files read a while before, and a verdict reads them all: they are asked
-// for a few names ahead, so that their loads overlap (the noise rule took
-// 4.0% of the time of a -summary run on dense30 without, 2.0% with).
-void onlyIn(std::uint8_t bit, const std::vector<std::uint8_t>& marks,
-            nameTable& names, std::vector<std::uint32_t>& marked,
-            std::vector<std::string_view>& only) {
+// The names marked by one side only that are not noise, in id order,
+// into that side's list; `marked` is scratch. The names' bytes lie far
+// apart in files read a while before, and a verdict reads them all: they
+// are asked for a few names ahead, so that their loads overlap (the noise
+// rule took 4.0% of the time of a -summary run on dense30 without, 2.0%
+// with).
+void onlyIn(const std::vector<std::uint8_t>& marks, nameTable& names,
+            std::vector<std::uint32_t>& marked,
+            std::vector<std::string_view>& onlyLive,
+            std::vector<std::string_view>& onlyGo) {
   constexpr std::size_t kAhead = 8;
   marked.clear();
   for (std::uint32_t id = 0; id < marks.size(); ++id) {
-    if (marks[id] == bit) marked.push_back(id);
+    if (marks[id] == kInLive || marks[id] == kInGo) marked.push_back(id);
   }
-  only.clear();
+  onlyLive.clear();
+  onlyGo.clear();
   for (std::size_t i = 0; i < marked.size(); ++i) {
     if (i + kAhead < marked.size()) {
       __builtin_prefetch(names.Names[marked[i + kAhead]].Text.data());
     }
-    if (!names.noise(marked[i])) only.push_back(names.Names[marked[i]].Text);
+    const std::uint32_t id = marked[i];
+    if (names.noise(id)) continue;
+    (marks[id] == kInLive ? onlyLive : onlyGo).push_back(names.Names[id].Text);
   }
 }
 
@@ -211,8 +216,7 @@ void finish(const std::string& pkg, bool livePresent, bool goPresent,
   markScoped(s.Go, every, in.InGo, kInGo, in.Marks);
   std::vector<std::string_view>& onlyLive = in.OnlyLive;
   std::vector<std::string_view>& onlyGo = in.OnlyGo;
-  onlyIn(kInLive, in.Marks, s.Names, in.Marked, onlyLive);
-  onlyIn(kInGo, in.Marks, s.Names, in.Marked, onlyGo);
+  onlyIn(in.Marks, s.Names, in.Marked, onlyLive, onlyGo);
   c.OnlyInLive = static_cast<std::int64_t>(onlyLive.size());
   c.OnlyInGo = static_cast<std::int64_t>(onlyGo.size());
   for (const std::string_view name : onlyGo) {
