@@ -93,10 +93,20 @@ inline std::uint64_t HashBytes(std::string_view s, const Seed& seed) {
 // and the secrets of `seed`. The keys are ids the comparison hands out in
 // turn, but a file chooses which pairs of them it lists: with the fixed
 // constants alone it could pick pairs whose slots crowd together (17 MB
-// took 16 s; bench/growth, under-many).
+// took 16 s; bench/growth, under-many). Two products: with one, keys a
+// step apart (one name under version after version) had homes a nearly
+// fixed stride apart, and under the secrets of about one run in a hundred
+// a few names' strides crowded into runs of full slots: inserts probed 4
+// to 150 times as far as at random, and a -summary run of S seed 2 took
+// up to 1.58 times its usual instructions. The second product, of the
+// first with a secret mixed in, spreads them under every secret, for
+// 0.0-0.2% more instructions. Tested by
+// HashWordTest.PairsSpreadUnderEverySecret.
 inline std::uint64_t HashWord(std::uint64_t v, const Seed& seed) {
-  return MixProduct(v ^ 0x8ebc6af09c88c6e3ULL ^ seed.Start,
-                    0x589965cc75374cc3ULL ^ seed.Lane1);
+  constexpr std::uint64_t k2 = 0x589965cc75374cc3ULL;
+  const std::uint64_t once =
+      MixProduct(v ^ 0x8ebc6af09c88c6e3ULL ^ seed.Start, k2 ^ seed.Lane1);
+  return MixProduct(once ^ seed.Lane0, k2);
 }
 
 }  // namespace hash

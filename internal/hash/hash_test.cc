@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -128,6 +129,38 @@ TEST(HashWordTest, KeysSpreadOverTheUpperHalf) {
     for (std::uint64_t v = 1; v <= 64; ++v) {
       EXPECT_NE(HashWord(v, kSeeds[0]) >> 32, HashWord(v, changed) >> 32);
     }
+  }
+}
+
+// The slot index takes a key's home from the upper half of its hash. The
+// under-many keys, a version id over a name id, come as one name under one
+// version after another, or as a few versions' names: under the secrets
+// of any draw they must find a free slot about as soon as random keys
+// would (about 1.5 slots on average at half full). With one product, about
+// one draw in a hundred left them a crowding stride apart.
+TEST(HashWordTest, PairsSpreadUnderEverySecret) {
+  constexpr std::size_t kSlots = std::size_t{1} << 12;
+  struct pairs {
+    std::uint64_t versions, names;
+  };
+  for (const pairs p : {pairs{256, 8}, pairs{8, 256}, pairs{45, 45}}) {
+    double worst = 0;
+    for (std::uint64_t draw = 1; draw <= 1000; ++draw) {
+      const Seed seed = SeedFrom(draw);
+      std::vector<bool> full(kSlots);
+      std::size_t probes = 0;
+      for (std::uint64_t v = 0; v < p.versions; ++v) {
+        for (std::uint64_t n = 0; n < p.names; ++n) {
+          std::size_t i = (HashWord(v << 32 | n, seed) >> 32) & (kSlots - 1);
+          for (++probes; full[i]; ++probes) i = (i + 1) & (kSlots - 1);
+          full[i] = true;
+        }
+      }
+      worst = std::max(worst, static_cast<double>(probes) /
+                                  static_cast<double>(p.versions * p.names));
+    }
+    EXPECT_LT(worst, 2.0) << p.versions << " versions of " << p.names
+                          << " names";
   }
 }
 
