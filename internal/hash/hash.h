@@ -100,7 +100,7 @@ inline std::uint64_t HashBytes(std::string_view s, const Seed& seed) {
 // to 150 times as far as at random, and a -summary run of S seed 2 took
 // up to 1.58 times its usual instructions. The second product, of the
 // first with a secret mixed in, spreads them under every secret, for
-// 0.0-0.2% more instructions. Tested by
+// 0.0-0.3% more instructions in the median run. Tested by
 // HashWordTest.PairsSpreadUnderEverySecret.
 inline std::uint64_t HashWord(std::uint64_t v, const Seed& seed) {
   constexpr std::uint64_t k2 = 0x589965cc75374cc3ULL;
