@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "compare/categorize.h"
 #include "internal/hash/hash.h"
@@ -63,6 +64,14 @@ std::size_t knownSlot(std::string_view base) {
   return h % summaryTally::kKnown;
 }
 
+// The entry of `base` in the tally's counts, made at 0 when it is new.
+std::pair<const std::string, std::int64_t>& countEntry(summaryTally& t,
+                                                       std::string_view base) {
+  auto it = t.Counts.find(base);
+  if (it == t.Counts.end()) it = t.Counts.emplace(base, 0).first;
+  return *it;
+}
+
 }  // namespace
 
 void addToSummary(summaryTally& t, const packageDiff& d, nameStyle names) {
@@ -71,9 +80,8 @@ void addToSummary(summaryTally& t, const packageDiff& d, nameStyle names) {
     const std::string_view base = labelBase(label);
     summaryTally::knownBase& known = t.Known[knownSlot(base)];
     if (known.Count == nullptr || known.Base != base) {
-      auto it = t.Counts.find(base);
-      if (it == t.Counts.end()) it = t.Counts.emplace(base, 0).first;
-      known = {it->first, &it->second};
+      auto& [text, count] = countEntry(t, base);
+      known = {text, &count};
     }
     ++*known.Count;
   }
@@ -94,12 +102,8 @@ void addToSummary(summaryTally& t, std::string_view name,
   for (std::size_t i = 0; i < labels.Size; ++i) {
     const packageLabel& label = labels.Items[i];
     std::int64_t*& count = t.ByLabelBase[label.Base];
-    if (count == nullptr) {
-      const std::string_view base = kLabelBases[label.Base];
-      auto it = t.Counts.find(base);
-      if (it == t.Counts.end()) it = t.Counts.emplace(base, 0).first;
-      count = &it->second;
-    }
+    if (count == nullptr)
+      count = &countEntry(t, kLabelBases[label.Base]).second;
     ++*count;
     if (i > 0) at = std::copy_n(", ", 2, at);
     at = writeLabel(at, label);
