@@ -68,6 +68,7 @@ void nameTable::reset(std::size_t expected) {
   Index.Reset(expected);
   UnderMany.clear();
   UnderManyIndex.Reset(0);
+  UnderManyNext = 0;
 }
 
 void nameTable::setUnderMany(std::uint64_t key, std::uint32_t asset) {
@@ -82,10 +83,23 @@ void nameTable::setUnderMany(std::uint64_t key, std::uint32_t asset) {
   }
 }
 
-std::int64_t nameTable::findUnderMany(std::uint64_t key) const {
-  const std::int64_t found = UnderManyIndex.Find(
-      hash::HashWord(key, HashSeed),
-      [&](std::uint32_t p) { return UnderMany[p].Key == key; });
-  if (found < 0) return -1;
-  return UnderMany[static_cast<std::size_t>(found)].Asset;
+// Go mostly lists LIVE's assets in LIVE's order, and the pairs went into
+// UnderMany in about that order, so the few entries after the one found
+// last are tried before the index, whose slots lie far apart in a large
+// package. Keys are distinct, so an entry of the key is the one the index
+// would give.
+std::int64_t nameTable::findUnderMany(std::uint64_t key) {
+  constexpr std::size_t kAhead = 4;
+  const std::size_t end = std::min(UnderMany.size(), UnderManyNext + kAhead);
+  std::size_t at = UnderManyNext;
+  while (at < end && UnderMany[at].Key != key) ++at;
+  if (at >= end) {
+    const std::int64_t found = UnderManyIndex.Find(
+        hash::HashWord(key, HashSeed),
+        [&](std::uint32_t p) { return UnderMany[p].Key == key; });
+    if (found < 0) return -1;
+    at = static_cast<std::size_t>(found);
+  }
+  UnderManyNext = at + 1;
+  return UnderMany[at].Asset;
 }

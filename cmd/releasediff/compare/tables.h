@@ -167,6 +167,8 @@ struct nameTable {
   };
   memory::HugePageVector<keyed> UnderMany;
   hash::SlotIndex UnderManyIndex;
+  // The entry after the one findUnderMany found last.
+  std::size_t UnderManyNext = 0;
 
   std::uint64_t hashOf(std::string_view text) const {
     return hash::HashBytes(text, HashSeed);
@@ -216,7 +218,7 @@ struct nameTable {
   }
 
   // The last LIVE asset listed under (versionId, nameId), or -1.
-  std::int64_t findLive(std::uint32_t nameId, std::uint32_t versionId) const {
+  std::int64_t findLive(std::uint32_t nameId, std::uint32_t versionId) {
     const name& n = Names[nameId];
     if (n.LastLive == 0) return -1;
     if (n.LastLiveVersion == versionId) return n.LastLive - 1;
@@ -227,7 +229,7 @@ struct nameTable {
  private:
   static std::uint8_t judge(std::string_view text);
   void setUnderMany(std::uint64_t key, std::uint32_t asset);
-  std::int64_t findUnderMany(std::uint64_t key) const;
+  std::int64_t findUnderMany(std::uint64_t key);
 };
 
 #endif  // RELEASEDIFF_COMPARE_TABLES_H_

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -118,25 +119,39 @@ TEST(NameTableTest, FindsTheLastLiveAssetOfEachVersion) {
 
 // Against a map of each (name, version) to its last asset, on sequences
 // that go back to earlier versions, repeat one within a run and end on a
-// version whose earlier run an entry of the index still holds.
+// version whose earlier run an entry of the index still holds. Each table
+// is asked name by name, in the order the assets came (as Go mostly asks,
+// which the lookup tries first) and in shuffled orders with repeats; the
+// table is used again for the next round, as for package after package.
 TEST(NameTableTest, FindsWhatAMapOfLastAssetsHolds) {
   const std::vector<std::string> texts = {"sums.txt", "install.sh", "a.tgz"};
   std::mt19937 rng(7);
+  nameTable t;
   for (int round = 0; round < 50; ++round) {
-    nameTable t;
     t.reset(0);
     std::vector<std::uint32_t> ids;
     for (const std::string& n : texts) ids.push_back(t.idOf(n, t.hashOf(n)));
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> last;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> cameIn;
     const auto assets = static_cast<std::uint32_t>(1 + rng() % 40);
     for (std::uint32_t asset = 0; asset < assets; ++asset) {
       const std::uint32_t name = ids[rng() % ids.size()];
       const auto version = static_cast<std::uint32_t>(rng() % 4);
       t.addLive(name, version, asset);
       last[{name, version}] = asset;
+      cameIn.push_back({name, version});
     }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> byName;
     for (std::uint32_t name : ids) {
       for (std::uint32_t version = 0; version < 5; ++version) {
+        byName.push_back({name, version});
+      }
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> shuffled = byName;
+    shuffled.insert(shuffled.end(), cameIn.begin(), cameIn.end());
+    std::shuffle(shuffled.begin(), shuffled.end(), rng);
+    for (const auto* asks : {&byName, &cameIn, &shuffled}) {
+      for (const auto& [name, version] : *asks) {
         const auto it = last.find({name, version});
         const std::int64_t want =
             it == last.end() ? std::int64_t{-1} : std::int64_t{it->second};
