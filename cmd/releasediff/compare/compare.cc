@@ -88,11 +88,17 @@ void onlyIn(const std::vector<std::uint8_t>& marks, nameTable& names,
   }
 }
 
-// The first `keep` of the names of `only` in byte-wise order, sorted.
+// The first `keep` of the names of `only` in byte-wise order, sorted. The
+// names are distinct, so any sort gives the same list; where all are kept,
+// std::sort sorts them (std::partial_sort of the whole range is a heap
+// sort).
 std::vector<std::string> sortedList(std::vector<std::string_view>& only,
                                     std::size_t keep) {
-  const auto end =
-      only.begin() + static_cast<std::ptrdiff_t>(std::min(keep, only.size()));
+  if (keep >= only.size()) {
+    std::sort(only.begin(), only.end());
+    return std::vector<std::string>(only.begin(), only.end());
+  }
+  const auto end = only.begin() + static_cast<std::ptrdiff_t>(keep);
   std::partial_sort(only.begin(), end, only.end());
   return std::vector<std::string>(only.begin(), end);
 }
