@@ -102,6 +102,12 @@ struct fieldDisagreements {
   // order.
   std::vector<fieldDiff> takeSorted(
       std::size_t bothSetPerField = static_cast<std::size_t>(-1));
+  // takeSorted's full sort: the ranks of the names of the buckets of sort
+  // ranks first to last (not included) in RankOf, then one bucket's
+  // disagreements in the order of those ranks, added to `out`.
+  void rankNames(std::size_t first, std::size_t last);
+  void takeByRank(std::size_t r, std::size_t bothSetPerField,
+                  std::vector<fieldDiff>& out);
   // How many disagreements each field has (by fieldIndex) with both values
   // set, and with one of them empty, added to `bothSet` and `oneEmpty`.
   void count(std::int64_t (&bothSet)[kFieldCount],

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -170,6 +173,56 @@ TEST(FieldDisagreementsTest, OneNamesDisagreementsInTheOrderStdSortLeaves) {
   for (std::size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].Filename, expected[i].Filename) << i;
     EXPECT_EQ(got[i].Live, expected[i].Live) << i;
+  }
+}
+
+// With a limit, each field's first disagreements with both values set are
+// those of the full sort, one name's entries included: rounds of random
+// disagreements from few names and few values, so that a name often
+// recurs with the same values (either entry may then be shown) or with
+// others (shown in the full sort's order), in buckets above and below the
+// limit, with values left empty among them and some fields without any.
+TEST(FieldDisagreementsTest, LimitedTakesTheFullSortsFirstBothSet) {
+  constexpr std::size_t kLimit = 20;
+  std::vector<std::string> names;
+  for (int i = 0; i < 600; ++i) {
+    names.push_back(std::to_string(i * 37 % 600) + ".tgz");
+  }
+  const std::string values[] = {"", "a", "b", "c"};
+  std::mt19937 random(20270103);
+  for (int round = 0; round < 2000; ++round) {
+    const std::size_t nameCount = 1 + random() % names.size();
+    const std::size_t valueCount = 2 + random() % 3;
+    const std::size_t entries = random() % 400;
+    const std::size_t fields = 1 + random() % kFieldCount;
+    fieldDisagreements limited;
+    fieldDisagreements whole;
+    for (std::size_t e = 0; e < entries; ++e) {
+      const fieldInfo& f = kComparedFields[random() % fields];
+      const auto id = static_cast<std::uint32_t>(random() % nameCount);
+      const std::string& live = values[random() % valueCount];
+      const std::string& go = values[1 + random() % (valueCount - 1)];
+      limited.add(f, id, names[id], live, go);
+      whole.add(f, id, names[id], live, go);
+    }
+    std::vector<fieldDiff> want;
+    std::size_t shown[kFieldCount] = {};
+    for (fieldDiff& fd : whole.takeSorted()) {
+      if (fd.BothSet && shown[fieldIndex(fd.Field)]++ < kLimit) {
+        want.push_back(std::move(fd));
+      }
+    }
+    const std::vector<fieldDiff> got = limited.takeSorted(kLimit);
+    ASSERT_EQ(got.size(), want.size()) << "round " << round;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].Field, want[i].Field) << "round " << round << ", " << i;
+      EXPECT_EQ(got[i].Filename, want[i].Filename)
+          << "round " << round << ", " << i;
+      EXPECT_EQ(got[i].Live, want[i].Live) << "round " << round << ", " << i;
+      EXPECT_EQ(got[i].Go, want[i].Go) << "round " << round << ", " << i;
+      EXPECT_TRUE(got[i].BothSet);
+    }
+    for (const auto& bucket : limited.BySortRank) EXPECT_TRUE(bucket.empty());
   }
 }
 
