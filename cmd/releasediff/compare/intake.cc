@@ -219,7 +219,15 @@ void flush(packageState& s) {
 // CompareEntriesTest.ReadingFilesAgreesWithDecodedEntries.
 void restartLive(packageState& s) {
   if (s.Releases == 0) {
-    s.Names.reset(s.LiveText.Bytes.Size() / kBytesPerName);
+    // The tables of LIVE's assets and names are sized for the file too:
+    // grown from their last size instead, a larger file's move them into
+    // fresh memory, page by page, at each doubling (dense90 and dense100:
+    // about 2% of a -summary run; L: a seventh fewer page faults). Only
+    // what is written of them is faulted in.
+    const std::size_t expected = s.LiveText.Bytes.Size() / kBytesPerName;
+    s.Names.reset(expected);
+    s.LiveValues.reserve(expected);
+    s.Names.Names.reserve(expected);
     s.choosePath(s.LiveText.Bytes.Size());
     return;
   }
