@@ -211,6 +211,19 @@ void flush(packageState& s) {
   l.clear();
 }
 
+// Sizes a table of LIVE's assets or names for the `expected` of a file
+// that starts. Grown by doubling from the last package's size instead, a
+// file larger than any before moves the table into fresh memory at each
+// step, page by page; reserved, only what is written is faulted in
+// (dense90 and dense100: about 2% of a -summary run). The guess may be
+// high, and a table whose memory could hold the file's assets would then
+// move for nothing: it is reserved only where the guess is twice what it
+// holds.
+template <class Table>
+void reserveFor(Table& table, std::size_t expected) {
+  if (expected / 2 > table.capacity()) table.reserve(expected);
+}
+
 // LIVE is read first, so voiding its releases voids everything. Every
 // file's first "releases" member restarts its side; until a release is
 // taken the tables are as the package's reset left them, and only the name
@@ -219,15 +232,10 @@ void flush(packageState& s) {
 // CompareEntriesTest.ReadingFilesAgreesWithDecodedEntries.
 void restartLive(packageState& s) {
   if (s.Releases == 0) {
-    // The tables of LIVE's assets and names are sized for the file too:
-    // grown from their last size instead, a larger file's move them into
-    // fresh memory, page by page, at each doubling (dense90 and dense100:
-    // about 2% of a -summary run; L: a seventh fewer page faults). Only
-    // what is written of them is faulted in.
     const std::size_t expected = s.LiveText.Bytes.Size() / kBytesPerName;
     s.Names.reset(expected);
-    s.LiveValues.reserve(expected);
-    s.Names.Names.reserve(expected);
+    reserveFor(s.LiveValues, expected);
+    reserveFor(s.Names.Names, expected);
     s.choosePath(s.LiveText.Bytes.Size());
     return;
   }
