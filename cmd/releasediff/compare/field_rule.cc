@@ -73,8 +73,10 @@ bool firstBothSet(const std::vector<pendingDiff>& bucket, std::size_t limit,
     }
     const int order = d.Name.compare(bucket[heap.front()].Name);
     if (order > 0) continue;
-    if (order == 0 && valuesDiffer(i, heap.front())) return false;
-    if (order == 0) continue;
+    if (order == 0) {
+      if (valuesDiffer(i, heap.front())) return false;
+      continue;
+    }
     std::pop_heap(heap.begin(), heap.end(), byName);
     if (clash(heap.back(), heap.front())) return false;
     heap.back() = i;

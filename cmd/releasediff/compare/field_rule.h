@@ -44,8 +44,9 @@ struct pendingDiff {
 // buckets in the order FieldDiffs is sorted by.
 struct fieldDisagreements {
   std::vector<pendingDiff> BySortRank[kFieldCount];
-  // Scratch of takeSorted, kept for its memory: the distinct name ids, and
-  // by name id each one's text and its rank among them.
+  // Scratch of takeSorted, kept for its memory: the distinct name ids (or,
+  // while a field's first disagreements are picked, the heap of their
+  // places), and by name id each one's text and its rank among them.
   memory::HugePageVector<std::uint32_t> Ids;
   memory::HugePageVector<std::string_view> TextOf;
   memory::HugePageVector<std::uint32_t> RankOf;
