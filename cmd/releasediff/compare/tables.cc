@@ -18,14 +18,17 @@ std::uint32_t versionTable::idOfText(std::string n) {
   const std::uint32_t found = TextIndex.FindOrInsert(
       hash::HashBytes(n, HashSeed), id,
       [&](std::uint32_t p) { return Versions[p].Text == n; });
-  if (found == id) Versions.push_back({std::move(n), std::nullopt});
+  if (found == id) Versions.push_back({std::move(n)});
   return found;
 }
 
 const lexver::Version& versionTable::version(std::uint32_t id) {
-  std::optional<lexver::Version>& parsed = Versions[id].Parsed;
-  if (!parsed) parsed = lexver::Parse(Versions[id].Text);
-  return *parsed;
+  std::uint32_t& at = Versions[id].ParsedAt;
+  if (at == kUnparsed) {
+    at = static_cast<std::uint32_t>(Parsed.size());
+    Parsed.push_back(lexver::Parse(Versions[id].Text));
+  }
+  return Parsed[at];
 }
 
 void versionTable::sort(std::vector<std::uint32_t>& ids) {
@@ -34,7 +37,8 @@ void versionTable::sort(std::vector<std::uint32_t>& ids) {
   if (ids.size() < 2) return;
   for (std::uint32_t id : ids) version(id);
   std::sort(ids.begin(), ids.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const int c = lexver::Compare(*Versions[a].Parsed, *Versions[b].Parsed);
+    const int c = lexver::Compare(Parsed[Versions[a].ParsedAt],
+                                  Parsed[Versions[b].ParsedAt]);
     return c != 0 ? c < 0 : text(a) < text(b);
   });
 }
@@ -56,6 +60,7 @@ void versionTable::reset(versionNormalizer norm) {
   Raw.clear();
   RawIndex.Reset(0);
   Versions.clear();
+  Parsed.clear();
   TextIndex.Reset(0);
 }
 

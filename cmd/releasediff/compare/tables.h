@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,11 +30,19 @@ struct versionTable {
   };
   struct normalised {
     std::string Text;
-    std::optional<lexver::Version> Parsed;
+    std::uint32_t ParsedAt = kUnparsed;  // its place in Parsed
   };
+  static constexpr std::uint32_t kUnparsed = 0xFFFFFFFFu;
   memory::HugePageVector<rawText> Raw;
   hash::SlotIndex RawIndex;
   std::vector<normalised> Versions;  // by id
+  // The parsed versions, in the order they were first asked for. Kept
+  // apart from the texts: a -summary run parses none, and with its parsed
+  // form beside it an entry of Versions took 216 bytes instead of 40, all
+  // faulted in page by page as the table first grew (a -summary run on L
+  // took 3,885 page faults instead of 1,831). A deque, so that a version
+  // asked for stays where it is while others are parsed.
+  std::deque<lexver::Version> Parsed;
   hash::SlotIndex TextIndex;
 
   // The raw texts looked up lately, so that most assets find their version

@@ -96,6 +96,33 @@ TEST(VersionTableTest, SortsByVersionThenBytes) {
   }
 }
 
+// A parsed version stays where it is while many more are parsed (the
+// windowed scope holds its bounds so), each id keeps its own parse, and a
+// next package parses its versions anew rather than finding the last
+// package's at the same ids.
+TEST(VersionTableTest, ParsedVersionsStayAndBelongToTheirPackage) {
+  versionTable t;
+  for (int package = 0; package < 2; ++package) {
+    t.reset(identity);
+    const std::string first = package == 0 ? "1.2.3" : "7.0-beta1";
+    const std::uint32_t low = t.idOfRaw(first);
+    std::vector<std::uint32_t> ids;
+    for (int i = 0; i < 2000; ++i) {
+      ids.push_back(
+          t.idOfRaw(std::to_string(package) + "." + std::to_string(i)));
+    }
+    const lexver::Version& held = t.version(low);
+    for (const std::uint32_t id : ids) t.version(id);
+    EXPECT_EQ(lexver::Compare(held, lexver::Parse(first)), 0) << package;
+    EXPECT_EQ(held.Raw, lexver::Parse(first).Raw);
+    for (std::size_t i = 0; i < ids.size(); i += 397) {
+      EXPECT_EQ(
+          lexver::Compare(t.version(ids[i]), lexver::Parse(t.text(ids[i]))), 0)
+          << package << " " << i;
+    }
+  }
+}
+
 TEST(NameTableTest, FindsTheLastLiveAssetOfEachVersion) {
   nameTable t;
   t.reset(0);
