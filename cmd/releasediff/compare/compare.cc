@@ -262,6 +262,7 @@ packageComparison compare(compareWorkspace& ws, const std::string& pkg,
                           versionScope scope, resultShape shape,
                           sidesListed listed) {
   packageState& s = *ws.State;
+  s.Disagreements.CountOnly = shape == resultShape::kCounts;
   const sideOutcomes read =
       readPackage(ws.LiveDir, ws.GoDir, pkg, ws.Read, s, listed, ws.At);
   packageComparison c{{}, read.Live, read.Go, {}};

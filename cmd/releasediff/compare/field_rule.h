@@ -44,6 +44,14 @@ struct pendingDiff {
 // buckets in the order FieldDiffs is sorted by.
 struct fieldDisagreements {
   std::vector<pendingDiff> BySortRank[kFieldCount];
+  // Set where the result needs only how many disagreements each field has:
+  // they are then counted as they are found, by fieldIndex, instead of
+  // kept (dense100, where most matched assets disagree in two fields or
+  // more: 56 bytes a disagreement written and faulted in for nothing).
+  // Tested by CompareEntriesTest.CountsAgreeWithTheLists.
+  bool CountOnly = false;
+  std::int64_t CountedBothSet[kFieldCount] = {};
+  std::int64_t CountedOneEmpty[kFieldCount] = {};
   // Scratch of takeSorted, kept for its memory: the distinct name ids (or,
   // while a field's first disagreements are picked, the heap of their
   // places), and by name id each one's text and its rank among them.
@@ -94,8 +102,14 @@ struct fieldDisagreements {
 
   void add(const fieldInfo& field, std::uint32_t nameId, std::string_view name,
            std::string_view live, std::string_view go) {
+    if (CountOnly) {
+      const bool both = !live.empty() && !go.empty();
+      ++(both ? CountedBothSet : CountedOneEmpty)[fieldIndex(field.Field)];
+      return;
+    }
     BySortRank[field.SortRank].push_back({nameId, name, live, go});
   }
+  // Empties the buckets and the counts; CountOnly stays as it is.
   void clear();
   // Every disagreement, by field sort rank and then by file name; the
   // buckets are left empty. With a `bothSetPerField` limit, only the first
@@ -110,7 +124,8 @@ struct fieldDisagreements {
   void takeByRank(std::size_t r, std::size_t bothSetPerField,
                   std::vector<fieldDiff>& out);
   // How many disagreements each field has (by fieldIndex) with both values
-  // set, and with one of them empty, added to `bothSet` and `oneEmpty`.
+  // set, and with one of them empty, kept or counted, added to `bothSet`
+  // and `oneEmpty`.
   void count(std::int64_t (&bothSet)[kFieldCount],
              std::int64_t (&oneEmpty)[kFieldCount]) const;
 };
