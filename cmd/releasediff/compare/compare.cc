@@ -91,16 +91,26 @@ void onlyIn(const std::vector<std::uint8_t>& marks, nameTable& names,
 // The first `keep` of the names of `only` in byte-wise order, sorted. The
 // names are distinct, so any sort gives the same list; where all are kept,
 // std::sort sorts them (std::partial_sort of the whole range is a heap
-// sort).
+// sort). Otherwise std::partial_sort keeps a heap of the least names met so
+// far, and a name costs one comparison unless it comes before the greatest
+// of them; in names that come in descending order, as a file that lists
+// its newest release first mostly gives them, each one does, and costs a
+// pop and a push of the heap. Where the last name comes before the first,
+// the names are taken from the last (the detail report on dense100 seed 2:
+// 2.0% fewer instructions, dense90 seed 8 1.6%).
 std::vector<std::string> sortedList(std::vector<std::string_view>& only,
                                     std::size_t keep) {
   if (keep >= only.size()) {
     std::sort(only.begin(), only.end());
     return std::vector<std::string>(only.begin(), only.end());
   }
-  const auto end = only.begin() + static_cast<std::ptrdiff_t>(keep);
-  std::partial_sort(only.begin(), end, only.end());
-  return std::vector<std::string>(only.begin(), end);
+  const auto k = static_cast<std::ptrdiff_t>(keep);
+  if (only.back() < only.front()) {
+    std::partial_sort(only.rbegin(), only.rbegin() + k, only.rend());
+    return std::vector<std::string>(only.rbegin(), only.rbegin() + k);
+  }
+  std::partial_sort(only.begin(), only.begin() + k, only.end());
+  return std::vector<std::string>(only.begin(), only.begin() + k);
 }
 
 // The versions of `ids` that `other` does not list.

@@ -619,6 +619,16 @@ TEST(CompareEntriesTest, CountsAgreeWithTheLists) {
   };
   testutil::writeFile(dir.sub("live/many.json"), json(manyLive));
   testutil::writeFile(dir.sub("go/many.json"), json(manyGo));
+  // One-sided names in descending order on one side, as files that list
+  // the newest release first mostly give them, and ascending on the other.
+  strings descending, ascending;
+  for (int i = 0; i < 30; ++i) {
+    const std::string n = std::to_string(10 + i);
+    descending.push_back(rel("1", "d-" + std::to_string(49 - i) + ".zip"));
+    ascending.push_back(rel("1", "a-" + n + ".zip"));
+  }
+  testutil::writeFile(dir.sub("live/ordered.json"), json(descending));
+  testutil::writeFile(dir.sub("go/ordered.json"), json(ascending));
   const hash::Seed seed = hash::SeedFrom(1);
   for (const versionScope scope :
        {versionScope::kAll, versionScope::kLatest, versionScope::kWindowed}) {
@@ -626,7 +636,7 @@ TEST(CompareEntriesTest, CountsAgreeWithTheLists) {
     cacheMonth go = openMonth(dir.sub("go"));
     compareWorkspace ws = makeWorkspace(live, go, readOptions{}, seed);
     for (const char* pkg :
-         {"a", "b", "c", "d", "only-live", "absent", "many"}) {
+         {"a", "b", "c", "d", "only-live", "absent", "many", "ordered"}) {
       packageComparison full = compare(ws, pkg, scope, resultShape::kLists);
       packageComparison counted = compare(ws, pkg, scope, resultShape::kCounts);
       packageComparison shown = compare(ws, pkg, scope, resultShape::kShown);
