@@ -61,11 +61,17 @@ bool firstBothSet(const std::vector<pendingDiff>& bucket, std::size_t limit,
   const auto clash = [&](std::uint32_t a, std::uint32_t b) {
     return bucket[a].Name == bucket[b].Name && valuesDiffer(a, b);
   };
+  // Taken from the last where the last name comes before the first, as
+  // the one-sided lists are (compare.cc, sortedList).
+  const auto n = static_cast<std::uint32_t>(bucket.size());
+  const bool fromLast = n > 1 && bucket.back().Name < bucket.front().Name;
+  const auto at = [n, fromLast](std::uint32_t j) {
+    return fromLast ? n - 1 - j : j;
+  };
   heap.clear();
-  for (std::uint32_t i = 0; i < bucket.size(); ++i) {
-    if (i + kAhead < bucket.size()) {
-      __builtin_prefetch(bucket[i + kAhead].Name.data());
-    }
+  for (std::uint32_t j = 0; j < n; ++j) {
+    if (j + kAhead < n) __builtin_prefetch(bucket[at(j + kAhead)].Name.data());
+    const std::uint32_t i = at(j);
     const pendingDiff& d = bucket[i];
     if (d.Live.empty() || d.Go.empty()) continue;
     if (heap.size() < limit) {
