@@ -19,8 +19,7 @@
 
 void fieldDisagreements::clear() {
   for (auto& bucket : BySortRank) bucket.clear();
-  std::fill(std::begin(CountedBothSet), std::end(CountedBothSet), 0);
-  std::fill(std::begin(CountedOneEmpty), std::end(CountedOneEmpty), 0);
+  Counted = {};
 }
 
 namespace {
@@ -215,9 +214,12 @@ void fieldDisagreements::takeByRank(std::size_t r, std::size_t bothSetPerField,
 
 void fieldDisagreements::count(std::int64_t (&bothSet)[kFieldCount],
                                std::int64_t (&oneEmpty)[kFieldCount]) const {
-  for (std::size_t f = 0; f < kFieldCount; ++f) {
-    bothSet[f] += CountedBothSet[f];
-    oneEmpty[f] += CountedOneEmpty[f];
+  if (CountOnly) {
+    for (std::size_t f = 0; f < kFieldCount; ++f) {
+      bothSet[f] += Counted.BothSet[f];
+      oneEmpty[f] += Counted.OneEmpty[f];
+    }
+    return;
   }
   for (std::size_t r = 0; r < kFieldCount; ++r) {
     const std::size_t f = fieldIndex(kFieldBySortRank[r]);

@@ -50,8 +50,11 @@ struct fieldDisagreements {
   // more: 56 bytes a disagreement written and faulted in for nothing).
   // Tested by CompareEntriesTest.CountsAgreeWithTheLists.
   bool CountOnly = false;
-  std::int64_t CountedBothSet[kFieldCount] = {};
-  std::int64_t CountedOneEmpty[kFieldCount] = {};
+  struct counts {
+    std::int64_t BothSet[kFieldCount] = {};
+    std::int64_t OneEmpty[kFieldCount] = {};
+  };
+  counts Counted;
   // Scratch of takeSorted, kept for its memory: the distinct name ids (or,
   // while a field's first disagreements are picked, the heap of their
   // places), and by name id each one's text and its rank among them.
@@ -104,7 +107,7 @@ struct fieldDisagreements {
            std::string_view live, std::string_view go) {
     if (CountOnly) {
       const bool both = !live.empty() && !go.empty();
-      ++(both ? CountedBothSet : CountedOneEmpty)[fieldIndex(field.Field)];
+      ++(both ? Counted.BothSet : Counted.OneEmpty)[fieldIndex(field.Field)];
       return;
     }
     BySortRank[field.SortRank].push_back({nameId, name, live, go});

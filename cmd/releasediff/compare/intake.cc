@@ -316,6 +316,8 @@ sideOutcomes readPackage(const lookupDirectory& liveDir,
 void takeEntries(const std::string& pkg, const std::optional<cacheEntry>& live,
                  const std::optional<cacheEntry>& goCache, packageState& s) {
   s.reset(normalizeVersionFunc(pkg), 0);
+  // The result may then be asked in any shape: every disagreement is kept.
+  s.Disagreements.CountOnly = false;
   if (live) {
     liveSink toLive(s);
     for (const cacheRelease& r : live->Releases) toLive.take(r);

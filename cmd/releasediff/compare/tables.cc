@@ -60,7 +60,7 @@ void versionTable::reset(versionNormalizer norm) {
   Raw.clear();
   RawIndex.Reset(0);
   Versions.clear();
-  Parsed.clear();
+  if (!Parsed.empty()) Parsed.clear();
   TextIndex.Reset(0);
 }
 
