@@ -66,7 +66,9 @@ void markScoped(const sideAssets& side, bool every,
 // apart in files read a while before, and a verdict reads them all: they
 // are asked for a few names ahead, so that their loads overlap (the noise
 // rule took 4.0% of the time of a -summary run on dense30 without, 2.0%
-// with).
+// with), at both ends, since a name of forty bytes lies across two cache
+// lines more often than not (1% less time for a -summary run on dense100
+// and dense90).
 void onlyIn(const std::vector<std::uint8_t>& marks, nameTable& names,
             std::vector<std::uint32_t>& marked,
             std::vector<std::string_view>& onlyLive,
@@ -80,7 +82,9 @@ void onlyIn(const std::vector<std::uint8_t>& marks, nameTable& names,
   onlyGo.clear();
   for (std::size_t i = 0; i < marked.size(); ++i) {
     if (i + kAhead < marked.size()) {
-      __builtin_prefetch(names.Names[marked[i + kAhead]].Text.data());
+      const std::string_view ahead = names.Names[marked[i + kAhead]].Text;
+      __builtin_prefetch(ahead.data());
+      __builtin_prefetch(ahead.data() + ahead.size());
     }
     const std::uint32_t id = marked[i];
     if (names.noise(id)) continue;
